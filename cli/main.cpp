@@ -1,0 +1,33 @@
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/project_command.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "uso: veltra-cli <orden> [argumentos]\n"
+    "órdenes:\n"
+    "  project new P.kvx [--force]   crea un proyecto con sus ficheros .bas y .txt\n"
+    "  project show P.kvx            muestra las declaraciones de un proyecto\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    (args.empty() ? std::cerr : std::cout) << kUsage;
+    return args.empty() ? 2 : 0;
+  }
+  try {
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "project") return veltra::cli::runProjectCommand(rest, std::cout, std::cerr);
+    std::cerr << "orden desconocida: " << args[0] << '\n' << kUsage;
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+    return 3;
+  }
+}

@@ -1,0 +1,34 @@
+# Shared by run.sh and test.sh: install what is missing, then configure and build.
+set -euo pipefail
+
+VELTRA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+veltra_missing_packages() {
+  local pkg
+  grep -v -E '^\s*(#|$)' "$VELTRA_ROOT/scripts/apt-packages.txt" | while read -r pkg; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      echo "$pkg"
+    fi
+  done
+}
+
+veltra_install_packages() {
+  local missing
+  missing="$(veltra_missing_packages | tr '\n' ' ')"
+  [ -z "${missing// /}" ] && return 0
+  echo "Instalando paquetes: $missing"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  # shellcheck disable=SC2086
+  $sudo apt-get install -y -q --no-install-recommends $missing
+}
+
+# veltra_build DIR [cmake options...]
+veltra_build() {
+  local dir="$1"
+  shift
+  cmake -S "$VELTRA_ROOT" -B "$VELTRA_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$VELTRA_ROOT/$dir" -j "$(nproc)"
+}
