@@ -1,5 +1,6 @@
 #include "cli/project_command.h"
 
+#include <filesystem>
 #include <ostream>
 
 #include "cli/console_ui.h"
@@ -14,6 +15,10 @@ namespace {
 constexpr const char* kUsage =
     "uso: veltra-cli project new P.kvx [--force]\n"
     "     veltra-cli project show P.kvx\n";
+
+std::string hourText(const std::string& hora, const std::string& minutos) {
+  return hora + ":" + (minutos.size() == 1 ? "0" + minutos : minutos);
+}
 
 void showVariables(std::ostream& out, const project::VariableTable& tabla, const char* title) {
   TextTable table({"Nº", "Nombre", "Bloque", "Offset", "Debug", "Descripción"});
@@ -70,8 +75,8 @@ void showProject(std::ostream& out, const project::ProjectModel& model) {
   for (size_t h = 0; h < model.SGHorarios.size(); ++h) {
     const project::Horario& hor = model.SGHorarios[h];
     if (hor.nombre.empty()) continue;
-    horarios.addRow({std::to_string(h), hor.nombre, hor.horaInicio + ":" + hor.minutosInicio,
-                     hor.horaFin + ":" + hor.minutosFin,
+    horarios.addRow({std::to_string(h), hor.nombre, hourText(hor.horaInicio, hor.minutosInicio),
+                     hourText(hor.horaFin, hor.minutosFin),
                      "[" + project::diasComoLetras(hor.dias) + "]", hor.dias});
   }
   if (!horarios.empty()) {
@@ -119,7 +124,16 @@ int runProjectCommand(const std::vector<std::string>& args, std::ostream& out, s
   project::ProjectHost host;
   project::ProjectModel model;
   if (verb == "new") {
-    if (!project::nuevoProyecto(model, path, ui, host)) return 1;
+    // Unlike a save dialog, a command line may name a folder that does not exist yet.
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (!project::nuevoProyecto(model, path, ui, host)) {
+      if (!force && std::filesystem::exists(std::filesystem::path(path), ec)) {
+        err << "(--force para sobreescribirlo)\n";
+      }
+      return 1;
+    }
     out << "Proyecto creado: " << model.FicheroProyecto << '\n';
     return 0;
   }

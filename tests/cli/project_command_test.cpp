@@ -1,0 +1,96 @@
+#include "cli/project_command.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/support/temp_dir.h"
+
+namespace veltra::cli {
+namespace {
+
+using testing::TempDir;
+
+struct CliRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+CliRun project(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  const int code = runProjectCommand(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+TEST(ProjectCommand, NewCreatesTheProjectInAFolderThatMayNotExistYet) {
+  TempDir dir;
+  const std::string kvx = (dir / "sub" / "demo.kvx").string();
+  const CliRun run = project({"new", kvx});
+  EXPECT_EQ(run.code, 0) << run.err;
+  for (const char* name : {"demo.kvx", "demo.bas", "demo.txt"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir / "sub" / name)) << name;
+  }
+  EXPECT_TRUE(TempDir::read(kvx).starts_with("[CONFIG]\r\nCodigo=1\r\nComms=0\r\nTipo=RS\r\n"));
+}
+
+TEST(ProjectCommand, AnExistingProjectNeedsForce) {
+  TempDir dir;
+  const std::string kvx = (dir / "demo.kvx").string();
+  ASSERT_EQ(project({"new", kvx}).code, 0);
+  const CliRun again = project({"new", kvx});
+  EXPECT_EQ(again.code, 1);
+  EXPECT_NE(again.err.find("El proyecto ya existe. ¿ Sobreescribirlo ?"), std::string::npos);
+  EXPECT_NE(again.err.find("--force"), std::string::npos);
+  EXPECT_EQ(project({"new", kvx, "--force"}).code, 0);
+}
+
+TEST(ProjectCommand, FailuresAndUsageErrorsHaveTheirExitCodes) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* stderrText;
+  };
+  const Case cases[] = {
+      {{"new", (dir / "demo.txt").string()}, 1, "La extension ha de ser KVX .txt"},
+      {{"show", (dir / "none.kvx").string()}, 1, "No se ha encontrado el fichero "},
+      {{"new"}, 2, "uso:"},
+      {{"show", (dir / "a.kvx").string(), "--force"}, 2, "uso:"},
+      {{"delete", (dir / "a.kvx").string()}, 2, "uso:"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = project(c.args);
+    EXPECT_EQ(run.code, c.code) << c.args[0];
+    EXPECT_NE(run.err.find(c.stderrText), std::string::npos) << run.err;
+  }
+}
+
+TEST(ProjectCommand, ShowListsTheDeclarationsInAlignedColumns) {
+  TempDir dir;
+  const auto kvx = dir.write(
+      "p.kvx",
+      "[CONFIG]\nCodigo=3\n[BASIC]\nChar1_1=NIVEL\nChar2_1=nivel del dep\xF3sito\n"
+      "Long1_3=CONTADOR\nTempo1_1=ESPERA\nTempo3_1=30\nHor1_1=RIEGO\nHor2_1=8\nHor3_1=5\n"
+      "Hor4_1=9\nHor5_1=0\nHor6_1=34\nZur1_2=MODULAR\nZur2_2=ENTRADA LOGICA\nZur6_2=12\n"
+      "PtoZur1_2=BOMBA\nNumVariablesWatch=1\nVariablesWatch_1=CONTADOR\n");
+  const CliRun run = project({"show", kvx.string()});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const char* expected[] = {
+      "Código de regulador: 3\n",
+      "  Nº  Nombre  Bloque  Offset  Debug  Descripción\n"
+      "  0   NIVEL   1       0              nivel del depósito\n",
+      "  2   CONTADOR  3       8       sí\n",
+      "  1       12      MODULAR  ENTRADA LOGICA\n",
+      "  Zur0 Pto 2  BOMBA   5       2\n",
+      "  0   ESPERA  30\n",
+      "  0   RIEGO   8:05    9:00  [ L   V ]  34\n",
+      "  LONG  CONTADOR  3       8\n",
+  };
+  for (const char* text : expected) {
+    EXPECT_NE(run.out.find(text), std::string::npos) << "missing:\n" << text << "in:\n" << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace veltra::cli

@@ -1,0 +1,12 @@
+# Makes a project with veltra-cli and has Python's configparser read it.
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR})
+execute_process(COMMAND ${CLI} project new ${WORKDIR}/demo.kvx RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "veltra-cli project new failed: ${rc}")
+endif()
+find_program(PYTHON3 python3 REQUIRED)
+execute_process(COMMAND ${PYTHON3} ${SCRIPT} ${WORKDIR}/demo.kvx RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "configparser rejected the project file")
+endif()
