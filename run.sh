@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and shows Veltra at work on a demo project.
+# Installs what is missing, builds, and shows Veltra at work: a new project and the
+# declarations of the example project.
 source "$(dirname "$0")/scripts/common.sh"
 cd "$VELTRA_ROOT"
 
 veltra_install_packages
 veltra_build build
 
-demo="$VELTRA_ROOT/build/demo/demo.kvx"
-mkdir -p "$(dirname "$demo")"
+cli="$VELTRA_ROOT/build/bin/veltra-cli"
+demo="$VELTRA_ROOT/build/demo"
+rm -rf "$demo"
+mkdir -p "$demo"
+cp -r "$VELTRA_ROOT/build/bin/ejemplos/deposito" "$demo/"
+
 echo
-echo "\$ veltra-cli project new $demo --force"
-build/bin/veltra-cli project new "$demo" --force
+echo "\$ veltra-cli project new $demo/nuevo/nuevo.kvx"
+"$cli" project new "$demo/nuevo/nuevo.kvx"
 echo
-echo "\$ veltra-cli project show $demo"
-build/bin/veltra-cli project show "$demo"
+echo "\$ veltra-cli project show $demo/deposito/deposito.kvx"
+"$cli" project show "$demo/deposito/deposito.kvx"
 echo
-build/bin/veltra-cli --help
+"$cli" --help

@@ -288,3 +288,23 @@ TEST(ProjectFile, WithoutAProjectNothingIsWritten) {
 
 }  // namespace
 }  // namespace veltra::project
+
+namespace veltra::project {
+namespace {
+
+TEST(ProjectFile, TheShippedExampleOpens) {
+  testing::RecordingUi ui;
+  ProjectModel m;
+  m.FicheroProyecto = VELTRA_EXAMPLES_DIR "/deposito/deposito.kvx";
+  ASSERT_TRUE(readProjectFile(m, ui));
+  EXPECT_EQ(m.SGInteger[0].descripcion, "nivel del depósito en cm");
+  EXPECT_EQ(m.SGFloat[0].descripcion, "caudal en m³/h");
+  EXPECT_EQ(m.SGPtosZur[8].nombre, "SONDA_NIVEL");
+  EXPECT_EQ(m.SGZurs[0].modulos[3], "SALIDA LOGICA");
+  ASSERT_EQ(m.SGDatos.size(), 2u);
+  EXPECT_EQ(m.SGDatos[0].nombre, "NIVEL");
+  EXPECT_EQ(m.SGDatos[1].tipo, "LONG");
+}
+
+}  // namespace
+}  // namespace veltra::project
