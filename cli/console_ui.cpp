@@ -7,7 +7,9 @@ namespace veltra::cli {
 ConsoleUi::ConsoleUi(std::ostream& messages, bool answerYes)
     : messages_(messages), answerYes_(answerYes) {}
 
-void ConsoleUi::showMessage(std::string_view text) { messages_ << text << '\n'; }
+void ConsoleUi::showMessage(std::string_view text) {
+  messages_ << text << '\n';
+}
 
 bool ConsoleUi::confirm(std::string_view question) {
   messages_ << question << (answerYes_ ? " Sí" : " No") << '\n';

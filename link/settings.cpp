@@ -79,6 +79,8 @@ std::string QuitarCaracter(char character, std::string_view text) {
   return result;
 }
 
-bool EsEntero(std::string_view text) { return util::parseStrictInt(text).has_value(); }
+bool EsEntero(std::string_view text) {
+  return util::parseStrictInt(text).has_value();
+}
 
 }  // namespace veltra::link

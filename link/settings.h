@@ -25,8 +25,7 @@ class Utiles {
   std::optional<std::string> LeerSetting(std::string_view section, std::string_view key) const;
 
   // Writes only when the settings file exists; silently nothing otherwise.
-  void EscribirSetting(std::string_view section, std::string_view key,
-                       std::string_view text) const;
+  void EscribirSetting(std::string_view section, std::string_view key, std::string_view text) const;
 
   // Creates the settings file when needed; "Error en Fichero: " + path and false on failure.
   bool EscribirSettingCrear(std::string_view section, std::string_view key,

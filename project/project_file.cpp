@@ -47,7 +47,8 @@ void readVariableTable(const util::IniFile& ini, VariableTable& tabla) {
 std::vector<std::string> watchedNames(const util::IniFile& ini, int32_t count) {
   std::set<int32_t> indexes;
   for (const auto& [key, value] : ini.entries(kBasic)) {
-    if (key.size() <= kWatchKey.size() || !util::equalsIgnoringCase(key.substr(0, kWatchKey.size()), kWatchKey)) {
+    if (key.size() <= kWatchKey.size() ||
+        !util::equalsIgnoringCase(key.substr(0, kWatchKey.size()), kWatchKey)) {
       continue;
     }
     const std::string_view digits = std::string_view(key).substr(kWatchKey.size());
@@ -57,7 +58,8 @@ std::vector<std::string> watchedNames(const util::IniFile& ini, int32_t count) {
     if (index >= 1 && index <= count && std::to_string(index) == digits) indexes.insert(index);
   }
   std::vector<std::string> names;
-  for (int32_t i : indexes) names.push_back(ini.value(kBasic, std::string(kWatchKey) + std::to_string(i)));
+  for (int32_t i : indexes)
+    names.push_back(ini.value(kBasic, std::string(kWatchKey) + std::to_string(i)));
   return names;
 }
 
@@ -89,9 +91,8 @@ bool writeProjectFile(ProjectModel& model, util::UserInterface& ui) {
 
   for (size_t h = 0; h < model.SGHorarios.size(); ++h) {
     const Horario& hor = model.SGHorarios[h];
-    const std::array<const std::string*, 6> cells = {&hor.nombre,  &hor.horaInicio,
-                                                     &hor.minutosInicio, &hor.horaFin,
-                                                     &hor.minutosFin, &hor.dias};
+    const std::array<const std::string*, 6> cells = {
+        &hor.nombre, &hor.horaInicio, &hor.minutosInicio, &hor.horaFin, &hor.minutosFin, &hor.dias};
     for (size_t c = 0; c < cells.size(); ++c) {
       ini.set(kBasic, cellKey("Hor", static_cast<int>(c + 1), h + 1), *cells[c]);
     }

@@ -112,8 +112,12 @@ void ProjectModel::anadirFilaWatch(const VariableTable& tabla, size_t slot) {
   const bool listed = std::any_of(SGDatos.begin(), SGDatos.end(),
                                   [&](const WatchRow& row) { return row.nombre == cell.nombre; });
   if (listed) return;
-  WatchRow row{tabla.layout().watchType, cell.nombre, cell.descripcion,
-               std::to_string(tabla.bloque()), std::to_string(tabla.offset(slot)), {}};
+  WatchRow row{tabla.layout().watchType,
+               cell.nombre,
+               cell.descripcion,
+               std::to_string(tabla.bloque()),
+               std::to_string(tabla.offset(slot)),
+               {}};
   if (!SGDatos.empty() && SGDatos.back().nombre.empty()) {
     SGDatos.back() = std::move(row);
   } else {

@@ -24,16 +24,22 @@ inline constexpr std::array<std::string_view, 7> kConfiguracionesZur = {
     "2 ENTRADAS LOG. y 2 SALIDAS LOG.",
 };
 inline constexpr std::array<std::string_view, 8> kTiposModulo = {
-    "NADA",           "SALIDA LOGICA",  "ENTRADA LOGICA",  "ENTRADA ANALOGICA",
-    "SALIDA ANALOGICA", "CONTADOR LENTO", "CONTADOR RAPIDO", "SALIDA LOGICA TEMPORIZADA",
+    "NADA",
+    "SALIDA LOGICA",
+    "ENTRADA LOGICA",
+    "ENTRADA ANALOGICA",
+    "SALIDA ANALOGICA",
+    "CONTADOR LENTO",
+    "CONTADOR RAPIDO",
+    "SALIDA LOGICA TEMPORIZADA",
 };
 
 // Image code of a module text; nullopt for a text that is no module type.
 std::optional<int> codigoModulo(std::string_view texto);
 
 struct ZurUnit {
-  std::string codigo;  // "Código": the unit's bus code, as text
-  std::string tipo;    // "Tipo": quick configuration text
+  std::string codigo;                  // "Código": the unit's bus code, as text
+  std::string tipo;                    // "Tipo": quick configuration text
   std::array<std::string, 4> modulos;  // "Módulo 1" .. "Módulo 4"
 };
 
@@ -80,7 +86,7 @@ class ProjectModel {
   bool ProyectoModificado = false;
   uint16_t CodigoDepurador = 1;
   uint8_t PuertoDepurador = 0;
-  std::string TipoComms = "RS";  // "RS" or "Q5"
+  std::string TipoComms = "RS";       // "RS" or "Q5"
   std::vector<std::string> ficheros;  // the project tree's file names, without folder
 
   VariableTable SGChar;

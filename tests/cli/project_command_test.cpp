@@ -68,12 +68,12 @@ TEST(ProjectCommand, FailuresAndUsageErrorsHaveTheirExitCodes) {
 
 TEST(ProjectCommand, ShowListsTheDeclarationsInAlignedColumns) {
   TempDir dir;
-  const auto kvx = dir.write(
-      "p.kvx",
-      "[CONFIG]\nCodigo=3\n[BASIC]\nChar1_1=NIVEL\nChar2_1=nivel del dep\xF3sito\n"
-      "Long1_3=CONTADOR\nTempo1_1=ESPERA\nTempo3_1=30\nHor1_1=RIEGO\nHor2_1=8\nHor3_1=5\n"
-      "Hor4_1=9\nHor5_1=0\nHor6_1=34\nZur1_2=MODULAR\nZur2_2=ENTRADA LOGICA\nZur6_2=12\n"
-      "PtoZur1_2=BOMBA\nNumVariablesWatch=1\nVariablesWatch_1=CONTADOR\n");
+  const auto kvx =
+      dir.write("p.kvx",
+                "[CONFIG]\nCodigo=3\n[BASIC]\nChar1_1=NIVEL\nChar2_1=nivel del dep\xF3sito\n"
+                "Long1_3=CONTADOR\nTempo1_1=ESPERA\nTempo3_1=30\nHor1_1=RIEGO\nHor2_1=8\nHor3_1=5\n"
+                "Hor4_1=9\nHor5_1=0\nHor6_1=34\nZur1_2=MODULAR\nZur2_2=ENTRADA LOGICA\nZur6_2=12\n"
+                "PtoZur1_2=BOMBA\nNumVariablesWatch=1\nVariablesWatch_1=CONTADOR\n");
   const CliRun run = project({"show", kvx.string()});
   ASSERT_EQ(run.code, 0) << run.err;
   const char* expected[] = {

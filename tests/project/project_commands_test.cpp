@@ -37,8 +37,8 @@ TEST(NuevoProyecto, CreatesTheProjectAndItsCompanions) {
   EXPECT_TRUE(m.SGChar[0].nombre.empty());
   EXPECT_FALSE(m.ProyectoModificado);  // saved
   EXPECT_EQ(m.SGDatos.size(), 1u);
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"close", "Proyecto: demo.kvx",
-                                                  "open demo.bas", "save"}));
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"close", "Proyecto: demo.kvx", "open demo.bas", "save"}));
 
   util::IniFile ini;
   ASSERT_EQ(util::IniFile::load(dir / "demo.kvx", ini), util::IniFile::LoadStatus::Ok);
@@ -120,8 +120,7 @@ TEST(AbrirProyecto, ReadsTheModelAndOpensTheMainSource) {
   EXPECT_EQ(opened.SGFloat[0].nombre, "CAUDAL");
   EXPECT_TRUE(opened.SGFloat[0].marcaDebug);
   EXPECT_EQ(opened.ficheros, (std::vector<std::string>{"demo.bas", "demo.txt"}));
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"close", "Proyecto: demo.kvx",
-                                                  "open demo.bas"}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"close", "Proyecto: demo.kvx", "open demo.bas"}));
 }
 
 TEST(AbrirProyecto, AMissingFileIsReportedAndTheProgramGoesOn) {
@@ -130,8 +129,8 @@ TEST(AbrirProyecto, AMissingFileIsReportedAndTheProgramGoesOn) {
   RecordingHost host;
   ProjectModel m;
   EXPECT_FALSE(abrirProyecto(m, dir / "nada.kvx", ui, host));
-  EXPECT_EQ(ui.messages,
-            std::vector<std::string>{"No se ha encontrado el fichero " + (dir / "nada.kvx").string()});
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"No se ha encontrado el fichero " +
+                                                  (dir / "nada.kvx").string()});
 }
 
 TEST(GuardarProyecto, WithoutAProjectOnlyClearsTheFlag) {

@@ -41,9 +41,9 @@ TEST(ProjectFile, WritesEveryKeyInTheDocumentedOrder) {
   EXPECT_TRUE(ui.messages.empty());
 
   const std::string text = TempDir::read(dir / "DEMO.kvx");
-  EXPECT_TRUE(text.starts_with(
-      "[CONFIG]\r\nCodigo=3\r\nComms=1\r\nTipo=RS\r\n[BASIC]\r\nNumFicheros=2\r\n"
-      "Tempo1_1=\r\nTempo2_1=\r\nTempo3_1=0\r\n"))
+  EXPECT_TRUE(
+      text.starts_with("[CONFIG]\r\nCodigo=3\r\nComms=1\r\nTipo=RS\r\n[BASIC]\r\nNumFicheros=2\r\n"
+                       "Tempo1_1=\r\nTempo2_1=\r\nTempo3_1=0\r\n"))
       << text.substr(0, 120);
 
   std::vector<std::string> expected = {"NumFicheros"};
@@ -91,7 +91,8 @@ TEST(ProjectFile, SaveThenReadGivesEverythingBack) {
   m.SGPtosZur[9] = {"SONDA", "sonda exterior", {}, false};
   m.SGTemporizadores[4] = {"ESPERA", "arranque", "12345"};
   m.SGHorarios[19] = {"RIEGO", "8", "30", "9", "0", "34"};
-  m.SGZurs[2] = {"17", "2 ENTRADAS LOG. y 2 SALIDAS LOG.",
+  m.SGZurs[2] = {"17",
+                 "2 ENTRADAS LOG. y 2 SALIDAS LOG.",
                  {"ENTRADA LOGICA", "ENTRADA LOGICA", "SALIDA LOGICA", "CONTADOR RAPIDO"}};
   m.marcarDebug(m.SGLong, 2, true);
   m.marcarDebug(m.SGChar, 0, true);
@@ -116,8 +117,8 @@ TEST(ProjectFile, SaveThenReadGivesEverythingBack) {
   EXPECT_EQ(back.SGTemporizadores[4].descripcion, "arranque");
   EXPECT_EQ(back.SGTemporizadores[0].conteo, "0");
   const Horario& h = back.SGHorarios[19];
-  EXPECT_EQ(std::vector<std::string>({h.nombre, h.horaInicio, h.minutosInicio, h.horaFin,
-                                      h.minutosFin, h.dias}),
+  EXPECT_EQ(std::vector<std::string>(
+                {h.nombre, h.horaInicio, h.minutosInicio, h.horaFin, h.minutosFin, h.dias}),
             std::vector<std::string>({"RIEGO", "8", "30", "9", "0", "34"}));
   EXPECT_EQ(back.SGZurs[2].codigo, "17");
   EXPECT_EQ(back.SGZurs[2].tipo, m.SGZurs[2].tipo);
@@ -175,10 +176,10 @@ TEST(ProjectFile, HandEditedAddressesChangeNothing) {
   TempDir dir;
   RecordingUi ui;
   ProjectModel m;
-  m.FicheroProyecto =
-      dir.write("p.kvx", "[BASIC]\nInt1_6=PRESION\nInt3_6=9\nInt4_6=77\n"
-                         "NumVariablesWatch=1\nVariablesWatch_1=PRESION\n")
-          .string();
+  m.FicheroProyecto = dir.write("p.kvx",
+                                "[BASIC]\nInt1_6=PRESION\nInt3_6=9\nInt4_6=77\n"
+                                "NumVariablesWatch=1\nVariablesWatch_1=PRESION\n")
+                          .string();
   ASSERT_TRUE(readProjectFile(m, ui));
   EXPECT_EQ(m.SGInteger[5].nombre, "PRESION");
   EXPECT_EQ(m.SGInteger.bloque(), 2);
@@ -192,16 +193,14 @@ TEST(ProjectFile, WatchNamesFollowTheCountAndSkipBlanksAndUnknowns) {
   TempDir dir;
   RecordingUi ui;
   ProjectModel m;
-  m.FicheroProyecto =
-      dir.write("p.kvx",
-                "[BASIC]\nChar1_1=A\nChar1_2=B\nChar1_3=C\nNumVariablesWatch=4\n"
-                "VariablesWatch_3=A\nVariablesWatch_1=B\nVariablesWatch_2=\n"
-                "VariablesWatch_4=NADIE\nVariablesWatch_5=C\nVariablesWatch_04=C\n")
-          .string();
+  m.FicheroProyecto = dir.write("p.kvx",
+                                "[BASIC]\nChar1_1=A\nChar1_2=B\nChar1_3=C\nNumVariablesWatch=4\n"
+                                "VariablesWatch_3=A\nVariablesWatch_1=B\nVariablesWatch_2=\n"
+                                "VariablesWatch_4=NADIE\nVariablesWatch_5=C\nVariablesWatch_04=C\n")
+                          .string();
   std::vector<std::string> restored;
-  ASSERT_TRUE(readProjectFile(m, ui, [&](ProjectModel&, const std::string& nombre) {
-    restored.push_back(nombre);
-  }));
+  ASSERT_TRUE(readProjectFile(
+      m, ui, [&](ProjectModel&, const std::string& nombre) { restored.push_back(nombre); }));
   EXPECT_EQ(restored, (std::vector<std::string>{"B", "A", "NADIE"}));
 }
 

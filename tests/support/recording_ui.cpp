@@ -2,7 +2,9 @@
 
 namespace veltra::testing {
 
-void RecordingUi::showMessage(std::string_view text) { messages.emplace_back(text); }
+void RecordingUi::showMessage(std::string_view text) {
+  messages.emplace_back(text);
+}
 
 bool RecordingUi::confirm(std::string_view question) {
   questions.emplace_back(question);

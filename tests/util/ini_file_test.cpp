@@ -10,8 +10,8 @@ namespace veltra::util {
 namespace {
 
 TEST(IniFile, ReadsNamesIgnoringCaseAndValuesTrimmed) {
-  const IniFile ini = IniFile::fromBytes(
-      "[CONFIG]\r\nCodigo =  3 \r\n\tTipo=RS\r\n[basic]\r\nF1=demo.bas\r\n");
+  const IniFile ini =
+      IniFile::fromBytes("[CONFIG]\r\nCodigo =  3 \r\n\tTipo=RS\r\n[basic]\r\nF1=demo.bas\r\n");
   EXPECT_EQ(ini.value("config", "CODIGO"), "3");
   EXPECT_EQ(ini.value("Config", "tipo"), "RS");
   EXPECT_EQ(ini.value("BASIC", "f1"), "demo.bas");
@@ -21,11 +21,10 @@ TEST(IniFile, ReadsNamesIgnoringCaseAndValuesTrimmed) {
 }
 
 TEST(IniFile, SetReplacesInPlaceAppendsToSectionAndAddsSectionsAtTheEnd) {
-  IniFile ini = IniFile::fromBytes(
-      "; head comment\n[A]\nx=1\ny=2\n\n; about B\n[B]\nz=3\n");
-  ini.set("a", "X", "10");         // replace in place, keep the key's spelling
-  ini.set("A", "w", "4");          // new key after the last key of A
-  ini.set("C", "k", "v");          // new section at the end
+  IniFile ini = IniFile::fromBytes("; head comment\n[A]\nx=1\ny=2\n\n; about B\n[B]\nz=3\n");
+  ini.set("a", "X", "10");  // replace in place, keep the key's spelling
+  ini.set("A", "w", "4");   // new key after the last key of A
+  ini.set("C", "k", "v");   // new section at the end
   EXPECT_EQ(ini.toBytes(),
             "; head comment\n[A]\nx=10\ny=2\nw=4\n\n; about B\n[B]\nz=3\n[C]\nk=v\n");
 }

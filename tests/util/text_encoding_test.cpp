@@ -19,15 +19,17 @@ TEST(TextEncoding, MapsTheCharactersSpanishTextUses) {
 }
 
 TEST(TextEncoding, UnrepresentableAndMalformedBecomeQuestionMarks) {
-  EXPECT_EQ(utf8ToCp1252("a\xE2\x88\x9E" "b"), "a?b");  // U+221E infinity
-  EXPECT_EQ(utf8ToCp1252("a\xC3"), "a?");                 // truncated sequence
-  EXPECT_EQ(utf8ToCp1252("\xC0\xAF"), "??");              // overlong
+  EXPECT_EQ(utf8ToCp1252("a\xE2\x88\x9E"
+                         "b"),
+            "a?b");                           // U+221E infinity
+  EXPECT_EQ(utf8ToCp1252("a\xC3"), "a?");     // truncated sequence
+  EXPECT_EQ(utf8ToCp1252("\xC0\xAF"), "??");  // overlong
 }
 
 TEST(TextEncoding, FileTextIsUtf8OnlyWhenValid) {
-  EXPECT_EQ(decodeFileText("dep\xC3\xB3sito"), "depósito");        // UTF-8
-  EXPECT_EQ(decodeFileText("dep\xF3sito"), "depósito");            // Windows-1252
-  EXPECT_EQ(decodeFileText("\xEF\xBB\xBFplain"), "plain");         // BOM dropped
+  EXPECT_EQ(decodeFileText("dep\xC3\xB3sito"), "depósito");  // UTF-8
+  EXPECT_EQ(decodeFileText("dep\xF3sito"), "depósito");      // Windows-1252
+  EXPECT_EQ(decodeFileText("\xEF\xBB\xBFplain"), "plain");   // BOM dropped
   EXPECT_EQ(decodeFileText(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 
