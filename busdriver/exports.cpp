@@ -1,0 +1,149 @@
+// The library's C interface: thin wrappers that keep every exception inside.
+#include <cstring>
+
+#include "busdriver/driverq5.h"
+#include "busdriver/library.h"
+#include "busdriver/memory_calls.h"
+
+namespace vb = veltra::busdriver;
+
+namespace {
+
+template <typename F>
+bool Guarded(F f) {
+  try {
+    return f();
+  } catch (...) {
+    return false;  // an error inside a call counts as no answer
+  }
+}
+
+template <typename T>
+bool ReadTyped(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque, uint16_t inicio, T* dato) {
+  if (dato == nullptr) return false;
+  return Guarded([&] {
+    return vb::LeerRegulador(vb::TheLibrary(), kmx, RS, codigo, bloque, inicio, sizeof(T),
+                             reinterpret_cast<uint8_t*>(dato));
+  });
+}
+
+// Controller memory is low byte first, whatever the host's order.
+template <typename T>
+bool WriteTyped(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque, uint16_t inicio, T dato) {
+  uint8_t bytes[sizeof(T)];
+  uint32_t bits = 0;
+  std::memcpy(&bits, &dato, sizeof(T));
+  for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+  return Guarded([&] {
+    return vb::EscribirRegulador(vb::TheLibrary(), kmx, RS, codigo, bloque, inicio, sizeof(T),
+                                 bytes);
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+bool LeerByteRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                       uint8_t* Dato) {
+  return ReadTyped(kmx, RS, codigo, bloque, inicio, Dato);
+}
+
+bool LeerWordRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                       uint16_t* Dato) {
+  return ReadTyped(kmx, RS, codigo, bloque, inicio, Dato);
+}
+
+bool LeerLongRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                       int32_t* datoLong) {
+  return ReadTyped(kmx, RS, codigo, bloque, inicio, datoLong);
+}
+
+bool LeerFloatRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                        float* Dato) {
+  return ReadTyped(kmx, RS, codigo, bloque, inicio, Dato);
+}
+
+bool EscribirByteRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
+                           uint16_t inicio, uint8_t Dato) {
+  return WriteTyped(kmx, RS, codigo, bloque, inicio, Dato);
+}
+
+bool EscribirWordRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
+                           uint16_t inicio, uint16_t Dato) {
+  return WriteTyped(kmx, RS, codigo, bloque, inicio, Dato);
+}
+
+bool EscribirLongRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
+                           uint16_t inicio, int32_t Dato) {
+  return WriteTyped(kmx, RS, codigo, bloque, inicio, Dato);
+}
+
+bool EscribirFloatRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
+                            uint16_t inicio, float Dato) {
+  return WriteTyped(kmx, RS, codigo, bloque, inicio, Dato);
+}
+
+bool LeerBloqueMemoriaRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
+                                uint16_t inicio, uint16_t tamano, uint8_t* buffer) {
+  return Guarded([&] {
+    return vb::LeerBloqueMemoriaRegulador(vb::TheLibrary(), kmx, RS, codigo, bloque, inicio,
+                                          tamano, buffer);
+  });
+}
+
+bool EscribirBloqueMemoriaRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
+                                    uint16_t inicio, uint16_t tamano, const uint8_t* buffer) {
+  return Guarded([&] {
+    return vb::EscribirBloqueMemoriaRegulador(vb::TheLibrary(), kmx, RS, codigo, bloque, inicio,
+                                              tamano, buffer);
+  });
+}
+
+bool LeerBloqueEpromRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t /*bloque*/,
+                              uint16_t inicio, uint16_t tamano, uint8_t* buffer) {
+  return Guarded([&] {
+    return vb::LeerBloqueEpromRegulador(vb::TheLibrary(), kmx, RS, codigo, inicio, tamano, buffer);
+  });
+}
+
+bool EscribirBloqueEpromRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t /*bloque*/,
+                                  uint16_t inicio, uint16_t tamano, const uint8_t* buffer) {
+  return Guarded([&] {
+    return vb::EscribirBloqueEpromRegulador(vb::TheLibrary(), kmx, RS, codigo, inicio, tamano,
+                                            buffer);
+  });
+}
+
+bool LeerBloqueEpromKMX(uint8_t kmx, uint16_t inicio, uint16_t tamano, uint8_t* buffer) {
+  return Guarded(
+      [&] { return vb::LeerBloqueEpromKMX(vb::TheLibrary(), kmx, inicio, tamano, buffer); });
+}
+
+bool EscribirBloqueEpromKMX(uint8_t kmx, uint16_t inicio, uint16_t tamano,
+                            const uint8_t* buffer) {
+  return Guarded(
+      [&] { return vb::EscribirBloqueEpromKMX(vb::TheLibrary(), kmx, inicio, tamano, buffer); });
+}
+
+void ResetKMX(uint8_t kmx) {
+  Guarded([&] {
+    vb::ResetKMX(vb::TheLibrary(), kmx);
+    return true;
+  });
+}
+
+bool FalloKMX(uint8_t kmx) {
+  return Guarded([&] { return vb::FalloKMX(vb::TheLibrary(), kmx); });
+}
+
+const char* VersionDLL(void) { return vb::Library::CteVersionDll; }
+
+void LibExit(void) {
+  Guarded([] {
+    vb::TheLibrary().CierraDll();
+    return true;
+  });
+}
+
+}  // extern "C"

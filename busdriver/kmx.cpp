@@ -1,0 +1,136 @@
+#include "busdriver/kmx.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "busdriver/checksums.h"
+#include "busdriver/messages.h"
+
+namespace veltra::busdriver {
+
+std::string DevicePathForPort(int n) {
+  const std::string name = "DRIVERQ5_COM" + std::to_string(n);
+  if (const char* mapped = std::getenv(name.c_str()); mapped != nullptr && *mapped != '\0') {
+    return mapped;
+  }
+  return "/dev/ttyS" + std::to_string(n - 1);
+}
+
+TKMX::TKMX(uint8_t n, const LinkSettings& settings)
+    : Puerto("com" + std::to_string(n)), number_(n), settings_(settings) {}
+
+TKMX::~TKMX() { CierraPuerto(); }
+
+void TKMX::CierraPuerto() {
+  if (!EnUso) return;
+  EnUso = false;
+  CommPort->Close();
+}
+
+bool TKMX::AbrePuerto() {
+  if (!EnUso) {
+    EnUso = true;
+    CommPort = std::make_unique<TThreadComPort>();
+    ProcesarMensajes();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ProcesarMensajes();
+  }
+  CommPort->SetPort(DevicePathForPort(number_));
+  CommPort->SetBaud(115200);
+  CommPort->SetDataBits(8);
+  CommPort->SetParity(ptNONE);
+  CommPort->SetReceiveMode(rmCount);
+  CommPort->SetRTS(true);
+  if (EsRS) {
+    CommPort->SetReceiveCallBack(
+        [this](TThreadComPort& s, const std::string& d) { RecibeDatoViaRS(s, d); });
+  } else {
+    CommPort->SetReceiveCallBack(
+        [this](TThreadComPort& s, const std::string& d) { RecibeDatoViaKMX(s, d); });
+  }
+  CommPort->SetOnError([](TThreadComPort&) {});
+  CommPort->SetOnPortClose([](TThreadComPort&) {});
+  CommPort->SetOnPortOpen([](TThreadComPort&) {});
+  try {
+    CommPort->Open();
+  } catch (const EComError&) {
+    // The host keeps running: this call gets no answer and the next one tries again.
+    CommPort->Close();
+    MostrarMensaje("DLL AbrirPuerto: Imposible Abrir Puerto " + Puerto);
+    ProcesarMensajes();
+    return false;
+  }
+  return true;
+}
+
+void TKMX::DespiertaEspera() {
+  {
+    std::lock_guard lock(answerMutex_);
+    wake_ = true;
+  }
+  answerCv_.notify_all();
+}
+
+void TKMX::Deliver(TThreadComPort& Sender, const std::string& data, bool valid) {
+  {
+    std::lock_guard lock(answerMutex_);
+    Sender.FEstado = valid ? CrcOk : CrcError;
+    if (valid) answer_ = data;
+  }
+  answerCv_.notify_all();
+}
+
+void TKMX::RecibeDatoViaRS(TThreadComPort& Sender, const std::string& data) {
+  if (settings_.bSalir || data.size() < 3) return;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+  Deliver(Sender, data, SumaControl(bytes, data.size() - 1) == bytes[data.size() - 1]);
+}
+
+void TKMX::RecibeDatoViaKMX(TThreadComPort& Sender, const std::string& data) {
+  if (settings_.bSalir || data.size() < 3) return;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+  const size_t n = data.size() - 2;
+  const uint16_t crc = CrcModbus(bytes, n);
+  Deliver(Sender, data, bytes[n] == (crc & 0xFF) && bytes[n + 1] == (crc >> 8));
+}
+
+bool TKMX::Exchange(const Frame& frame, size_t expectedLength, uint8_t startState,
+                    bool endOnCrcError, std::string& answer) {
+  if (settings_.bSalir || !CommPort || !CommPort->IsOpen() || frame.size() > 255) return false;
+  {
+    std::lock_guard lock(answerMutex_);
+    answer_.clear();
+    wake_ = settings_.bSalir;  // a stop that came just now still ends this wait
+    CommPort->FEstado = startState;
+  }
+  CommPort->SetMinTamanioRX(static_cast<uint8_t>(expectedLength));
+  CommPort->SendData(frame.data(), static_cast<uint8_t>(frame.size()));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeOutComms);
+  std::unique_lock lock(answerMutex_);
+  answerCv_.wait_until(lock, deadline, [&] {
+    const uint8_t e = CommPort->FEstado;
+    return wake_ || e == CrcOk || (endOnCrcError && e == CrcError);
+  });
+  if (wake_ || CommPort->FEstado != CrcOk || answer_.size() != expectedLength) return false;
+  answer = answer_;
+  return true;
+}
+
+uint8_t TKMX::IncrementaNumTransaccion() {
+  if (++numTransaccion > 200) numTransaccion = 1;
+  return static_cast<uint8_t>(numTransaccion);
+}
+
+void TKMX::ReadFailure(uint8_t* buffer, uint16_t tamano) {
+  if (ErroresConsecutivos < MaxErroresConsecutivos) ++ErroresConsecutivos;
+  if (settings_.bPonerAceroSiFallo && ErroresConsecutivos >= MaxErroresConsecutivos) {
+    std::fill(buffer, buffer + tamano, uint8_t{0xFF});
+  }
+}
+
+void TKMX::KmxFailure() {
+  if (ErrorKMX < 100) ++ErrorKMX;
+}
+
+}  // namespace veltra::busdriver

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "busdriver/frames.h"
+#include "busdriver/serial_port.h"
+
+namespace veltra::busdriver {
+
+enum : uint8_t { CommOk = 0, ErrorEscritura = 1, ErrorLectura = 2, ErrorCrc = 3, ErrorNoContesta = 4, ErrorFuncion = 5 };
+constexpr int MaxPuertos = 20;
+constexpr uint8_t dirKMX = 1;
+constexpr int MaxTamanioPaquete = 24;
+constexpr int MaxFallosComunicacion = 3;
+constexpr int TimeOutComms = 500;
+constexpr int MaxErroresConsecutivos = 10;
+
+using buffDatos = std::array<uint8_t, 256>;
+
+// Library-wide flags the link layer reads.
+struct LinkSettings {
+  std::atomic<bool> bSalir{false};
+  std::atomic<bool> bPonerAceroSiFallo{true};
+};
+
+// Host port number to device: DRIVERQ5_COM<n> when set, else /dev/ttyS<n-1>.
+std::string DevicePathForPort(int n);
+
+// The link to one host port: binding, RS frames, Modbus frames to a KMX, counters.
+// Callers hold the library's lock around every operation.
+class TKMX {
+ public:
+  TKMX(uint8_t n, const LinkSettings& settings);
+  ~TKMX();
+  TKMX(const TKMX&) = delete;
+  TKMX& operator=(const TKMX&) = delete;
+
+  // False when the port could not be opened (the message has been shown).
+  bool AbrePuerto();
+  void CierraPuerto();
+  // Ends a pending wait at once; used when the library shuts down.
+  void DespiertaEspera();
+
+  uint8_t LeerMemoriaReguladorViaRS(uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                                    uint16_t tamano, uint8_t* buffer);
+  uint8_t EscribirMemoriaReguladorViaRS(uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                                        uint16_t tamano, const uint8_t* buffer);
+  uint8_t LeerMemoriaReguladorViaKMX(uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                                     uint16_t tamano, uint8_t* buffer);
+  uint8_t EscribirMemoriaReguladorViaKMX(uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                                         uint16_t tamano, const uint8_t* buffer);
+
+  uint8_t EscribeModBusMultipleRtu(int Esclavo, uint8_t Funcion, uint16_t Direccion, int tamnyo,
+                                   const uint8_t* DatosW);
+  void LeeModBusRtu(uint8_t Funcion, int Direccion, int tamnyo, int Esclavo, int& exito,
+                    int& leidos, buffDatos& DatosAleer);
+  int EscribirMemoriaRegulador(uint8_t port, uint16_t codigo, uint16_t inicio, uint16_t tamano,
+                               const uint8_t* buffer);
+  int LeerMemoriaRegulador(uint16_t codigo, uint16_t inicio, uint16_t tamano, buffDatos& buffer);
+
+  uint8_t IncrementaNumTransaccion();
+
+  void RecibeDatoViaRS(TThreadComPort& Sender, const std::string& data);
+  void RecibeDatoViaKMX(TThreadComPort& Sender, const std::string& data);
+
+  int numTransaccion = 0;
+  std::string Puerto;
+  bool EnUso = false;
+  std::unique_ptr<TThreadComPort> CommPort;
+  int nBloqueALeer = 0;
+  bool EsRS = false;
+  bool EsModem = false;
+  std::string ModemString;
+  uint8_t ErrorKMX = 0;
+  uint8_t ErroresConsecutivos = 0;
+
+ private:
+  // Sends a frame and blocks until the receive thread reports an answer or the time-out
+  // passes. True with the answer when it checked out and has exactly expectedLength bytes.
+  bool Exchange(const Frame& frame, size_t expectedLength, uint8_t startState, bool endOnCrcError,
+                std::string& answer);
+  void ReadFailure(uint8_t* buffer, uint16_t tamano);
+  void KmxFailure();
+  void Deliver(TThreadComPort& Sender, const std::string& data, bool valid);
+
+  const uint8_t number_;
+  const LinkSettings& settings_;
+  std::mutex answerMutex_;
+  std::condition_variable answerCv_;
+  std::string answer_;
+  bool wake_ = false;
+};
+
+}  // namespace veltra::busdriver

@@ -1,0 +1,34 @@
+// The RS path: the controller's own frames with an additive checksum.
+#include <algorithm>
+
+#include "busdriver/kmx.h"
+
+namespace veltra::busdriver {
+
+uint8_t TKMX::LeerMemoriaReguladorViaRS(uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                                        uint16_t tamano, uint8_t* buffer) {
+  if (settings_.bSalir || tamano > MaxTamanioPaquete) return 0;
+  // Reads count on without the 1..200 wrap; only the low byte goes on the wire.
+  ++numTransaccion;
+  const Frame frame = BuildRsRead(codigo, static_cast<uint8_t>(numTransaccion), bloque, inicio,
+                                  static_cast<uint8_t>(tamano));
+  std::string answer;
+  if (Exchange(frame, tamano + 3u, Tx1, false, answer)) {
+    ErroresConsecutivos = 0;
+    std::copy_n(answer.begin() + 2, tamano, buffer);
+    return 1;
+  }
+  ReadFailure(buffer, tamano);
+  return 0;
+}
+
+uint8_t TKMX::EscribirMemoriaReguladorViaRS(uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                                            uint16_t tamano, const uint8_t* buffer) {
+  if (settings_.bSalir || tamano > MaxTamanioPaquete) return ErrorEscritura;
+  const uint8_t trans = IncrementaNumTransaccion();
+  const Frame frame = BuildRsWrite(codigo, trans, bloque, inicio, {buffer, tamano});
+  std::string answer;
+  return Exchange(frame, 3, Tx1, false, answer) ? CommOk : ErrorEscritura;
+}
+
+}  // namespace veltra::busdriver

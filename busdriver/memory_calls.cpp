@@ -1,0 +1,182 @@
+#include "busdriver/memory_calls.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "busdriver/messages.h"
+
+namespace veltra::busdriver {
+namespace {
+
+constexpr uint16_t kBloqueBuzon = 7;
+constexpr uint16_t kPeticionEeprom = 116;
+constexpr uint16_t kDatosEeprom = 120;
+constexpr uint8_t kLeerEeprom = 1;
+constexpr uint8_t kEscribirEeprom = 2;
+constexpr int kMsPorByteEeprom = 20;
+
+bool PuertoValido(uint8_t kmx) { return kmx >= 1 && kmx <= MaxPuertos; }
+
+// The three checks of the block calls, each with its message.
+bool BloqueValido(uint8_t kmx, int tamano) {
+  if (tamano > MaxTamanioPaquete) {
+    MostrarMensaje("Error: Tamaño máximo de paquete " + std::to_string(MaxTamanioPaquete));
+    return false;
+  }
+  if (kmx == 0) {
+    MostrarMensaje("Error: Puerto ha de ser > 0");
+    return false;
+  }
+  if (kmx > MaxPuertos) {
+    MostrarMensaje("Error: Puerto ha de ser < " + std::to_string(MaxPuertos));
+    return false;
+  }
+  return true;
+}
+
+// Chooses the path and binds the port. A port that cannot be opened is left closed, so the
+// operation that follows fails at once as if nothing had answered.
+TKMX& Enlazar(Library& lib, uint8_t kmx, bool RS) {
+  TKMX& k = lib.Kmx(kmx);
+  k.EsRS = RS;
+  k.AbrePuerto();
+  return k;
+}
+
+uint8_t NextTransaccion2(Library& lib) {
+  if (++lib.numTransaccion2 > 200) lib.numTransaccion2 = 1;
+  return static_cast<uint8_t>(lib.numTransaccion2);
+}
+
+constexpr uint16_t kAreaComandos = 0;
+constexpr uint16_t kAreaEstado = 100;
+
+}  // namespace
+
+bool LeerRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
+                   uint16_t inicio, uint16_t tamano, uint8_t* buffer) {
+  if (lib.Saliendo() || !PuertoValido(kmx) || tamano > MaxTamanioPaquete) return false;
+  std::lock_guard lock(lib.CritSect);
+  TKMX& k = Enlazar(lib, kmx, RS);
+  return RS ? k.LeerMemoriaReguladorViaRS(codigo, bloque, inicio, tamano, buffer) == 1
+            : k.LeerMemoriaReguladorViaKMX(codigo, bloque, inicio, tamano, buffer) == 1;
+}
+
+bool EscribirRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
+                       uint16_t inicio, uint16_t tamano, const uint8_t* buffer) {
+  if (lib.Saliendo() || !PuertoValido(kmx) || tamano > MaxTamanioPaquete) return false;
+  std::lock_guard lock(lib.CritSect);
+  TKMX& k = Enlazar(lib, kmx, RS);
+  return RS ? k.EscribirMemoriaReguladorViaRS(codigo, bloque, inicio, tamano, buffer) == CommOk
+            : k.EscribirMemoriaReguladorViaKMX(codigo, bloque, inicio, tamano, buffer) == 1;
+}
+
+bool LeerBloqueMemoriaRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo,
+                                uint8_t bloque, uint16_t inicio, uint16_t tamano, uint8_t* buffer) {
+  if (lib.Saliendo() || !BloqueValido(kmx, tamano)) return false;
+  return LeerRegulador(lib, kmx, RS, codigo, bloque, inicio, tamano, buffer);
+}
+
+bool EscribirBloqueMemoriaRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo,
+                                    uint8_t bloque, uint16_t inicio, uint16_t tamano,
+                                    const uint8_t* buffer) {
+  if (lib.Saliendo() || !BloqueValido(kmx, tamano)) return false;
+  return EscribirRegulador(lib, kmx, RS, codigo, bloque, inicio, tamano, buffer);
+}
+
+bool LeerBloqueEpromRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo,
+                              uint16_t inicio, uint16_t tamano, uint8_t* buffer) {
+  if (lib.Saliendo()) return false;
+  // The request goes out from a work buffer: the caller's may be shorter than 4 bytes.
+  const uint8_t peticion[4] = {kLeerEeprom, static_cast<uint8_t>(inicio >> 8),
+                               static_cast<uint8_t>(inicio & 0xFF), static_cast<uint8_t>(tamano)};
+  if (!EscribirBloqueMemoriaRegulador(lib, kmx, RS, codigo, kBloqueBuzon, kPeticionEeprom, 4,
+                                      peticion)) {
+    return false;
+  }
+  // The controller needs about 20 ms per byte; a count the read below refuses waits for nothing.
+  if (tamano <= MaxTamanioPaquete) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(tamano * kMsPorByteEeprom));
+  }
+  ProcesarMensajes();
+  return LeerBloqueMemoriaRegulador(lib, kmx, RS, codigo, kBloqueBuzon, kDatosEeprom, tamano,
+                                    buffer);
+}
+
+bool EscribirBloqueEpromRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo,
+                                  uint16_t inicio, uint16_t tamano, const uint8_t* buffer) {
+  if (lib.Saliendo()) return false;
+  const int total = tamano + 4;
+  if (total > MaxTamanioPaquete) {
+    return BloqueValido(kmx, total);  // shows the size message
+  }
+  uint8_t trabajo[MaxTamanioPaquete] = {kEscribirEeprom, static_cast<uint8_t>(inicio >> 8),
+                                        static_cast<uint8_t>(inicio & 0xFF),
+                                        static_cast<uint8_t>(tamano)};
+  std::copy_n(buffer, tamano, trabajo + 4);
+  return EscribirBloqueMemoriaRegulador(lib, kmx, RS, codigo, kBloqueBuzon, kPeticionEeprom,
+                                        static_cast<uint16_t>(total), trabajo);
+}
+
+bool EscribirBloqueEpromKMX(Library& lib, uint8_t kmx, uint16_t inicio, uint16_t tamano,
+                            const uint8_t* buffer) {
+  if (lib.Saliendo()) return false;
+  if (tamano > MaxTamanioPaquete) {
+    MostrarMensaje("Tamaño maximo 24 bytes");
+    return false;
+  }
+  if (!PuertoValido(kmx)) return false;
+  std::lock_guard lock(lib.CritSect);
+  const uint8_t trans = NextTransaccion2(lib);
+  TKMX& k = Enlazar(lib, kmx, lib.Kmx(kmx).EsRS);
+  Frame comando{kKmxWriteEeprom, trans, static_cast<uint8_t>(inicio >> 8),
+                static_cast<uint8_t>(inicio & 0xFF), static_cast<uint8_t>(tamano)};
+  comando.insert(comando.end(), buffer, buffer + tamano);
+  if (!k.EscribirMemoriaRegulador(0, dirKMX, kAreaComandos, static_cast<uint16_t>(comando.size()),
+                                  comando.data())) {
+    return false;
+  }
+  buffDatos estado{};
+  if (!k.LeerMemoriaRegulador(dirKMX, kAreaEstado, 3, estado)) return false;
+  return estado[1] == trans;
+}
+
+bool LeerBloqueEpromKMX(Library& lib, uint8_t kmx, uint16_t inicio, uint16_t tamano,
+                        uint8_t* buffer) {
+  if (lib.Saliendo()) return false;
+  if (tamano > MaxTamanioPaquete) {
+    MostrarMensaje("Tamaño maximo 24 bytes");
+    return false;
+  }
+  if (!PuertoValido(kmx)) return false;
+  std::lock_guard lock(lib.CritSect);
+  const uint8_t trans = NextTransaccion2(lib);
+  TKMX& k = Enlazar(lib, kmx, lib.Kmx(kmx).EsRS);
+  const uint8_t comando[5] = {kKmxReadEeprom, trans, static_cast<uint8_t>(inicio >> 8),
+                              static_cast<uint8_t>(inicio & 0xFF), static_cast<uint8_t>(tamano)};
+  if (!k.EscribirMemoriaRegulador(0, dirKMX, kAreaComandos, 5, comando)) return false;
+  buffDatos estado{};
+  estado[0] = estado[1] = 0xFF;
+  if (!k.LeerMemoriaRegulador(dirKMX, kAreaEstado, tamano + 3, estado)) return false;
+  if (estado[1] != trans) return false;
+  std::copy_n(estado.begin() + 2, tamano, buffer);
+  return true;
+}
+
+void ResetKMX(Library& lib, uint8_t kmx) {
+  if (lib.Saliendo() || !PuertoValido(kmx)) return;
+  std::lock_guard lock(lib.CritSect);
+  TKMX& k = Enlazar(lib, kmx, lib.Kmx(kmx).EsRS);
+  const uint8_t reset[5] = {kKmxReset, kKmxReset, kKmxReset, kKmxReset, kKmxReset};
+  k.EscribirMemoriaRegulador(0, dirKMX, kAreaComandos, 5, reset);
+}
+
+bool FalloKMX(Library& lib, uint8_t kmx) {
+  if (lib.Saliendo() || !PuertoValido(kmx)) return false;
+  std::lock_guard lock(lib.CritSect);
+  return lib.Kmx(kmx).ErrorKMX >= MaxFallosComunicacion;
+}
+
+}  // namespace veltra::busdriver

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace veltra::busdriver {
+
+// Shows one of the library's message boxes: a modal box when the calling thread runs a
+// Qt GUI application, else the text and a newline on standard error.
+void MostrarMensaje(const std::string& text);
+
+// Lets a Qt GUI host's event queue run; nothing to do without one.
+void ProcesarMensajes();
+
+}  // namespace veltra::busdriver

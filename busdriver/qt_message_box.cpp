@@ -1,0 +1,27 @@
+// Loaded by the library into Qt GUI processes only: its message boxes become modal
+// QMessageBoxes on the GUI thread.
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+namespace {
+
+QApplication* GuiOnThisThread() {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (app == nullptr || QThread::currentThread() != app->thread()) return nullptr;
+  return app;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) bool DriverQ5QtMostrar(const char* text) {
+  if (GuiOnThisThread() == nullptr) return false;
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromUtf8(text),
+                  QMessageBox::Ok, QApplication::activeWindow());
+  box.exec();
+  return true;
+}
+
+extern "C" __attribute__((visibility("default"))) void DriverQ5QtProcesar() {
+  if (GuiOnThisThread() != nullptr) QCoreApplication::processEvents();
+}
