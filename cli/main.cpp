@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/compile_command.h"
 #include "cli/project_command.h"
 
 namespace {
@@ -10,6 +11,8 @@ namespace {
 constexpr const char* kUsage =
     "uso: veltra-cli <orden> [argumentos]\n"
     "órdenes:\n"
+    "  compile SOURCE.bas [--project P.kvx] [--settings S.ini] [--final F] [--intermediate I]\n"
+    "          [--parser P]          compila un programa y muestra los mensajes del compilador\n"
     "  project new P.kvx [--force]   crea un proyecto con sus ficheros .bas y .txt\n"
     "  project show P.kvx            muestra las declaraciones de un proyecto\n";
 
@@ -23,6 +26,7 @@ int main(int argc, char** argv) {
   }
   try {
     const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "compile") return veltra::cli::runCompileCommand(rest, std::cout, std::cerr);
     if (args[0] == "project") return veltra::cli::runProjectCommand(rest, std::cout, std::cerr);
     std::cerr << "orden desconocida: " << args[0] << '\n' << kUsage;
     return 2;

@@ -1,0 +1,132 @@
+#include "cli/compile_command.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "cli/console_ui.h"
+#include "compiler/compiler.h"
+#include "project/project_file.h"
+#include "project/project_model.h"
+#include "util/text_encoding.h"
+
+namespace veltra::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "uso: veltra-cli compile SOURCE.bas [--project P.kvx] [--settings S.ini]\n"
+    "                        [--final OUT.txt] [--intermediate OUT.txt] [--parser OUT.txt]\n";
+
+// Options that come with the code image and its listing.
+constexpr const char* kNotYet[] = {"--image", "--memo"};
+constexpr const char* kOptions[] = {"--project", "--settings", "--final", "--intermediate",
+                                    "--parser"};
+
+struct Options {
+  std::string source;
+  std::map<std::string, std::string> values;
+};
+
+// Empty message when the arguments are fine.
+std::string parseOptions(const std::vector<std::string>& args, Options& options) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.rfind("--", 0) != 0) {
+      if (!options.source.empty()) return "sobra el argumento " + arg;
+      options.source = arg;
+      continue;
+    }
+    for (const char* option : kNotYet) {
+      if (arg == option) return "la opción " + arg + " aún no está disponible";
+    }
+    bool known = false;
+    for (const char* option : kOptions) known = known || arg == option;
+    if (!known) return "opción desconocida " + arg;
+    if (i + 1 >= args.size()) return "falta el valor de " + arg;
+    options.values[arg] = args[++i];
+  }
+  if (options.source.empty()) return "falta el fichero fuente";
+  return {};
+}
+
+bool readFile(const std::filesystem::path& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream content;
+  content << in.rdbuf();
+  bytes = content.str();
+  return true;
+}
+
+void printPane(std::ostream& out, const std::vector<std::string>& pane) {
+  for (const std::string& line : pane) out << util::cp1252ToUtf8(line) << '\n';
+}
+
+// Writes the panes asked for; false with a message when a file cannot be written.
+bool writePanes(const Options& options, const compiler::Compiler& compiler, std::ostream& err) {
+  const std::pair<const char*, const std::vector<std::string>*> panes[] = {
+      {"--final", &compiler.CodigoFinal},
+      {"--intermediate", &compiler.CodigoIntermedio},
+      {"--parser", &compiler.Parser},
+  };
+  bool ok = true;
+  for (const auto& [option, pane] : panes) {
+    const auto it = options.values.find(option);
+    if (it == options.values.end()) continue;
+    std::ofstream file(it->second, std::ios::binary | std::ios::trunc);
+    printPane(file, *pane);
+    if (!file.flush()) {
+      err << "Error en Fichero: " << it->second << '\n';
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+}  // namespace
+
+int runCompileCommand(const std::vector<std::string>& args, std::ostream& out,
+                      std::ostream& err) {
+  Options options;
+  if (const std::string problem = parseOptions(args, options); !problem.empty()) {
+    err << "veltra-cli compile: " << problem << '\n' << kUsage;
+    return 2;
+  }
+  std::string bytes;
+  if (!readFile(options.source, bytes)) {
+    err << "No se ha encontrado el fichero " << options.source << '\n';
+    return 2;
+  }
+  // The settings are read by the stages after the intermediate code; a named file must exist.
+  if (const auto it = options.values.find("--settings");
+      it != options.values.end() && !std::filesystem::is_regular_file(it->second)) {
+    err << "No se ha encontrado el fichero " << it->second << '\n';
+    return 2;
+  }
+
+  ConsoleUi ui(err, false);
+  project::ProjectModel model;
+  if (const auto it = options.values.find("--project"); it != options.values.end()) {
+    model.FicheroProyecto = it->second;
+    if (!project::readProjectFile(model, ui)) return 1;
+  }
+
+  compiler::Compiler compiler(ui);
+  bool compiled = false;
+  try {
+    compiled = compiler.Compilar(model, util::utf8ToCp1252(util::decodeFileText(bytes)));
+  } catch (const std::exception& e) {
+    printPane(out, compiler.Compilador);
+    writePanes(options, compiler, err);
+    err << e.what() << '\n';
+    return 3;
+  }
+  printPane(out, compiler.Compilador);
+  if (!writePanes(options, compiler, err)) return 1;
+  return compiled ? 0 : 1;
+}
+
+}  // namespace veltra::cli

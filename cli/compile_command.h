@@ -1,0 +1,15 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace veltra::cli {
+
+// veltra-cli compile SOURCE.bas [--project P.kvx] [--settings S.ini] [--final OUT.txt]
+//                   [--intermediate OUT.txt] [--parser OUT.txt]
+// Prints the "Compilador" pane on out and modal messages on err. Returns the exit code:
+// 0 compiled, 1 failed compile, 2 usage error, 3 the compile ended by an exception.
+int runCompileCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace veltra::cli

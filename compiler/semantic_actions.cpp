@@ -1,0 +1,461 @@
+// The semantic steps the parser runs when it reduces a rule: checks, trace lines and the
+// intermediate code.
+#include <string>
+
+#include "compiler/compiler.h"
+#include "compiler/text.h"
+#include "util/strict_int.h"
+
+namespace veltra::compiler {
+
+namespace {
+
+std::string linea(const TOperando& operando) {
+  return "linea " + std::to_string(operando.Linea) + " ";
+}
+
+// Type words of declarations and parameters, by type code.
+std::string_view palabraTipo(int32_t tipo) {
+  switch (tipo) {
+    case kTipoInteger: return "_INTEGER ";
+    case kTipoChar: return "_Char    ";
+    case kTipoByte: return "_BYTE    ";
+    case kTipoFloat: return "_FLOAT   ";
+    default: return "_LONG    ";
+  }
+}
+
+int32_t count(const TOperando& lista) { return util::intOr(lista.Nombre, 0); }
+
+}  // namespace
+
+void Compiler::Emit(uint8_t codigo, const TOperando& operando) {
+  ListaIntermedia.push_back(TCodigoIntermedio{codigo, operando, {}});
+}
+
+void Compiler::Trace(std::string_view text) {
+  if (scanner.lines() != lineaTrazada) {
+    ListaMensajes.emplace_back(" ");
+    lineaTrazada = scanner.lines();
+  }
+  ListaMensajes.push_back("--> " + std::string(text));
+}
+
+void Compiler::Report(int32_t lineaFuente, std::string_view text) {
+  ListaMensajes.push_back(sb("Línea: ") + std::to_string(lineaFuente));
+  ReportSinLinea(text);
+}
+
+void Compiler::ReportSinLinea(std::string_view text) {
+  ListaMensajes.emplace_back(text);
+  abortRequest = true;
+}
+
+void Compiler::emitLabelled(uint8_t codigo, TOperando operando, std::string_view prefijo) {
+  operando.Nombre = cut(std::string(prefijo) + operando.Nombre, kMaxNombre);
+  Emit(codigo, operando);
+}
+
+// --- Declarations ---
+
+TOperando Compiler::declareVariable(TOperando id, int32_t tipo) {
+  id.Clase = kClaseVariable;
+  id.Tipo = tipo;
+  Insert(id, kSinSituar, kSinSituar);
+  Trace(linea(id) + "Variable " + std::string(palabraTipo(tipo)) + id.Nombre);
+  return id;
+}
+
+TOperando Compiler::declareArray(TOperando id, const TOperando& longitud, int32_t tipo) {
+  const int64_t elementos = digitsValue(longitud.Nombre);
+  if (elementos < 1 || elementos > 255) {
+    Report(longitud.Linea, "Error : la longitud del array " + id.Nombre +
+                               " ha de estar entre 1 y 255");
+    return id;
+  }
+  id.Clase = kClaseVariable;
+  id.Tipo = kTipoArray + tipo;
+  id.NumElementos = static_cast<uint8_t>(elementos);
+  Insert(id, kSinSituar, kSinSituar);
+  Trace(linea(id) + "Variable " + std::string(palabraTipo(tipo)) + id.Nombre);
+  return id;
+}
+
+void Compiler::checkDeclarationOrder() {
+  if (FaseDeclaracion > 0) {
+    ReportSinLinea("Error 1: Las variables han de ser declaradas al principio del programa");
+  }
+}
+
+// --- Operands ---
+
+TOperando Compiler::integerLiteral(TOperando literal) {
+  literal.Clase = kClaseConstante;
+  literal.Tipo = kTipoLong;
+  Insert(literal, kSinSituar, kSinSituar);
+  Trace(linea(literal) + "Expresion: Numero   " + literal.Nombre);
+  Emit(op::LOAD, literal);
+  return literal;
+}
+
+TOperando Compiler::realLiteral(TOperando literal) {
+  literal.Clase = kClaseConstante;
+  literal.Tipo = kTipoFloat;
+  Insert(literal, kSinSituar, kSinSituar);
+  Trace(linea(literal) + "Expresion: Real     " + literal.Nombre);
+  Emit(op::LOAD, literal);
+  return literal;
+}
+
+TOperando Compiler::nameOperand(TOperando referencia) {
+  referencia.Clase = claseDe(referencia.Nombre);
+  referencia.Tipo = tipoDe(referencia.Nombre);
+  if (referencia.Clase == kClaseConstante) {
+    referencia.Nombre = valorConstante(referencia.Nombre);
+    Trace(linea(referencia) + "Expresion: Cte " + referencia.Nombre);
+    Emit(op::LOAD, referencia);
+  } else {
+    Trace(linea(referencia) + "Expresion: Variable " + referencia.Nombre);
+    Emit(esArray(referencia.Tipo) ? op::LDX : op::LOAD, referencia);
+  }
+  return referencia;
+}
+
+TOperando Compiler::stringConstant(TOperando cadena) {
+  cadena.Clase = kClaseConstante;
+  cadena.Tipo = kTipoCadena;
+  cadena.NumElementos = static_cast<uint8_t>(cadena.Nombre.size());
+  Insert(cadena, kSinSituar, kSinSituar);
+  Trace(linea(cadena) + "CONST_ARRAY_OF_CHAR " + cadena.Nombre);
+  cadena.Tipo = tipoDe(cadena.Nombre);
+  Emit(op::LOAD, cadena);
+  return cadena;
+}
+
+TOperando Compiler::variableReference(TOperando id, bool indexed) {
+  id.Tipo = tipoDe(id.Nombre);
+  id.Clase = claseDe(id.Nombre);
+  if (!indexed && esArray(id.Tipo)) {
+    Report(id.Linea, "Error 2: la variable " + id.Nombre + " es un array. Debe acceder con []");
+  } else if (indexed && !esArray(id.Tipo)) {
+    Report(id.Linea,
+           "Error 3: la variable " + id.Nombre + " no es un array. No debe acceder con []");
+  }
+  return id;
+}
+
+void Compiler::arithmetic(const TOperando& operador, uint8_t codigo, std::string_view simbolo) {
+  Trace(linea(operador) + "Expresion: " + std::string(simbolo));
+  Emit(codigo, operador);
+}
+
+void Compiler::comparison(const TOperando& relop) {
+  Trace(linea(relop) + relop.Nombre);
+  uint8_t codigo = op::NE;
+  if (relop.Nombre == "=") codigo = op::EQ;
+  else if (relop.Nombre == ">=") codigo = op::GE;
+  else if (relop.Nombre == ">") codigo = op::GT;
+  else if (relop.Nombre == "<=") codigo = op::LE;
+  else if (relop.Nombre == "<") codigo = op::LT;
+  Emit(codigo, relop);
+}
+
+void Compiler::assignment(const TOperando& destino) {
+  Trace(linea(destino) + "= " + destino.Nombre);
+  if (claseDe(destino.Nombre) == kClaseConstante) {
+    Report(destino.Linea, destino.Nombre + " es una constante");
+    return;
+  }
+  Emit(esArray(destino.Tipo) ? op::STX : op::STORE, destino);
+}
+
+// --- IF, WHILE, FOR: one label per construct, carried in its keyword's value ---
+
+void Compiler::ifMark(TOperando& ifToken) {
+  ifToken.Nombre = std::to_string(++ContadorEtiquetas);
+  Trace(linea(ifToken) + "IF " + ifToken.Nombre);
+  emitLabelled(op::IF, ifToken, "IF");
+}
+
+void Compiler::thenMark(const TOperando& ifToken, const TOperando& condicion) {
+  Trace(linea(condicion) + "THEN " + ifToken.Nombre);
+  emitLabelled(op::THEN, ifToken, "THEN");
+}
+
+void Compiler::elseMark(const TOperando& ifToken) {
+  Trace("ELSE " + ifToken.Nombre);
+  emitLabelled(op::ELSE, ifToken, "ELSE");
+}
+
+void Compiler::endIf(const TOperando& ifToken, const TOperando& endifToken) {
+  Trace(linea(endifToken) + "ENDIF " + ifToken.Nombre);
+  emitLabelled(op::ENDIF, ifToken, "ENDIF");
+}
+
+void Compiler::whileMark(TOperando& whileToken) {
+  whileToken.Nombre = std::to_string(++ContadorEtiquetas);
+  Trace(linea(whileToken) + "WHILE " + whileToken.Nombre);
+  emitLabelled(op::WHILE, whileToken, "WHILE");
+}
+
+void Compiler::doWhileMark(const TOperando& whileToken) {
+  Trace(linea(whileToken) + "WHILE " + whileToken.Nombre);
+  emitLabelled(op::DOWHILE, whileToken, "DOWHILE");
+}
+
+void Compiler::wend(const TOperando& whileToken, const TOperando& wendToken) {
+  Trace(linea(wendToken) + "WEND " + whileToken.Nombre);
+  TOperando operando = whileToken;
+  operando.Linea = wendToken.Linea;
+  emitLabelled(op::WEND, operando, "WEND");
+}
+
+void Compiler::forMark(TOperando& forToken) {
+  forToken.Nombre = std::to_string(++ContadorEtiquetas);
+  Trace(linea(forToken) + "FOR " + forToken.Nombre);
+  emitLabelled(op::FOR, forToken, "FOR");
+}
+
+void Compiler::toMark(const TOperando& forToken) {
+  Trace(linea(forToken) + "TO " + forToken.Nombre);
+  emitLabelled(op::TO, forToken, "TO");
+}
+
+void Compiler::stepMark(const TOperando& forToken) {
+  Trace(linea(forToken) + "STEP " + forToken.Nombre);
+  emitLabelled(op::STEP, forToken, "STEP");
+}
+
+void Compiler::stepLiteral(TOperando literal) {
+  literal.Clase = kClaseConstante;
+  literal.Tipo = kTipoLong;
+  Insert(literal, kSinSituar, kSinSituar);
+  Trace(linea(literal) + "Expresion: Numero   " + literal.Nombre);
+  Emit(op::LOAD, literal);
+}
+
+void Compiler::stepVariable(TOperando referencia) {
+  if (esArray(referencia.Tipo)) {
+    Report(referencia.Linea,
+           "Error 4: STEP no puede ser una variable de tipo array " + referencia.Nombre + "[]");
+    return;
+  }
+  Trace(linea(referencia) + "Expresion: Variable " + referencia.Nombre);
+  referencia.Clase = kClaseVariable;
+  referencia.Tipo = tipoDe(referencia.Nombre);
+  Emit(op::LOAD, referencia);
+}
+
+void Compiler::next(const TOperando& forToken) {
+  Trace(linea(forToken) + "NEXT " + forToken.Nombre);
+  emitLabelled(op::NEXT, forToken, "NEXT");
+}
+
+// --- SUB definitions and RETURN ---
+
+void Compiler::subStart(TOperando nombre) {
+  if (FaseDeclaracion == 0) FaseDeclaracion = 1;
+  if (FaseDeclaracion > 1) {
+    Report(nombre.Linea,
+           "Las funciones han de ser declaradas al principio del programa despues de las "
+           "variables");
+    return;
+  }
+  if (AmbitoActual >= kAmbitos) {
+    Report(nombre.Linea, "Error : demasiadas subfunciones anidadas en " + nombre.Nombre +
+                             " (como mucho " + std::to_string(kAmbitos - 1) + ")");
+    return;
+  }
+  nombre.Clase = kClaseRutina;
+  Insert(nombre, kSinSituar, kSinSituar);
+  Trace(linea(nombre) + "INI_SUB_ " + nombre.Nombre);
+  emitLabelled(op::INI_SUB, nombre, "INI_SUB_");
+  ++AmbitoActual;
+  TablaAmbitos[static_cast<size_t>(AmbitoActual)] = cut(nombre.Nombre, 30);
+  if (nombre.Nombre.size() > 30) {
+    ReportSinLinea("Error : Nombre de subfuncion demasiado largo " + nombre.Nombre);
+  }
+}
+
+void Compiler::parameter(TOperando id, int32_t tipo) {
+  id.Clase = kClaseVariable;
+  id.Tipo = tipo;
+  AddParameter(id);
+  Trace(linea(id) + "parametro " + std::string(palabraTipo(tipo)) + id.Nombre);
+}
+
+void Compiler::subEnd(const TOperando& nombre, const TOperando& endsubToken) {
+  returnNothing(endsubToken);
+  FaseDeclaracion = 1;
+  Trace(linea(endsubToken) + "FIN_SUB_ " + nombre.Nombre);
+  TOperando operando = nombre;
+  operando.Linea = endsubToken.Linea;
+  emitLabelled(op::FIN_SUB, operando, "FIN_SUB_");
+  if (AmbitoActual > 1) --AmbitoActual;
+}
+
+namespace {
+constexpr std::string_view kReturnEnMain =
+    "Error 7: no puede haber un return en el programa principal";
+}
+
+void Compiler::returnInteger(const TOperando& returnToken, TOperando literal) {
+  if (AmbitoActual == 1) return Report(returnToken.Linea, kReturnEnMain);
+  literal = integerLiteral(literal);
+  Trace(linea(literal) + "return NUMBER: " + literal.Nombre);
+  Emit(op::RET, literal);
+}
+
+void Compiler::returnReal(const TOperando& returnToken, TOperando literal) {
+  if (AmbitoActual == 1) return Report(returnToken.Linea, kReturnEnMain);
+  literal.Clase = kClaseConstante;
+  literal.Tipo = kTipoFloat;
+  Trace(linea(literal) + "return REALNUMBER: " + literal.Nombre);
+  Emit(op::RET, literal);
+}
+
+void Compiler::returnVariable(const TOperando& returnToken, TOperando id) {
+  if (AmbitoActual == 1) return Report(returnToken.Linea, kReturnEnMain);
+  id.Clase = kClaseVariable;
+  id.Tipo = tipoDe(id.Nombre);
+  Trace(linea(id) + "return VARIABLE: " + id.Nombre);
+  Emit(op::RET, id);
+}
+
+void Compiler::returnNothing(TOperando token) {
+  if (AmbitoActual == 1) return Report(token.Linea, kReturnEnMain);
+  token.Nombre = "0";
+  token.Clase = kClaseConstante;
+  token.Tipo = kTipoLong;
+  Trace(linea(token) + "return NUMBER: 0");
+  Emit(op::RET, token);
+}
+
+// --- Calls ---
+
+TOperando Compiler::callArgument(TOperando argumento, Argumento clase) {
+  argumentoAnterior = ultimoArgumento;
+  ultimoArgumento = argumento.Nombre;
+  switch (clase) {
+    case Argumento::Entero:
+    case Argumento::Real: {
+      // A real literal is a constant like an integer one, so final code can load it.
+      const bool entero = clase == Argumento::Entero;
+      argumento.Clase = kClaseConstante;
+      argumento.Tipo = entero ? kTipoLong : kTipoFloat;
+      Insert(argumento, kSinSituar, kSinSituar);
+      Trace(linea(argumento) + "parametro de llamada " + (entero ? "NUMBER: " : "REALNUMBER: ") +
+            argumento.Nombre);
+      Emit(op::LOAD, argumento);
+      break;
+    }
+    case Argumento::Nombre:
+      argumento.Clase = claseDe(argumento.Nombre);
+      argumento.Tipo = tipoDe(argumento.Nombre);
+      if (argumento.Clase == kClaseConstante) {
+        argumento.Nombre = valorConstante(argumento.Nombre);
+        Trace(linea(argumento) + "parametro de llamada CTE: " + argumento.Nombre);
+        Emit(op::LOAD, argumento);
+      } else {
+        argumento.Clase = kClaseVariable;
+        Trace(linea(argumento) + "parametro de llamada VARIABLE: " + argumento.Nombre);
+        Emit(esArray(argumento.Tipo) ? op::LDX : op::LOAD_DIR, argumento);
+      }
+      break;
+  }
+  return argumento;
+}
+
+TOperando Compiler::countFirst(TOperando lista) {
+  lista.Nombre = "1";
+  return lista;
+}
+
+TOperando Compiler::countNext(TOperando lista) {
+  lista.Nombre = std::to_string(count(lista) + 1);
+  return lista;
+}
+
+bool Compiler::call(const TOperando& nombre, const TOperando& argumentos) {
+  const std::optional<int> k = buscarRutina(nombre.Nombre);
+  if (!k) {
+    Report(nombre.Linea, "Error 5: no existe la funcion " + nombre.Nombre);
+    return false;
+  }
+  std::string detalle;
+  const std::string rutina = upper(nombre.Nombre);
+  if (rutina == "PAUSE" && util::intOr(ultimoArgumento, 0) < 500) {
+    detalle = "PAUSE: el valor minimo de una pausa es de 500 (ms)";
+  } else if (rutina == "PEEK" || rutina == "POKE") {
+    const int32_t direccion = util::intOr(argumentoAnterior, 0);
+    if (direccion < 0 || direccion > 799) {
+      detalle = rutina + ": la direccion de la Eeprom ha de estar comprendida entre 0 y 799";
+    }
+  }
+  if (!detalle.empty()) {
+    Report(nombre.Linea, "parametro incorrecto: " + detalle);
+    return false;
+  }
+  const TOperando& entrada = TablaSimbolos[*k];
+  if (count(argumentos) != entrada.NumParametros) {
+    Report(nombre.Linea, sb("Error 6: número de parametros incorrecto"));
+    return false;
+  }
+  TOperando cuenta = entrada;
+  cuenta.Nombre = argumentos.Nombre;
+  cuenta.Clase = kClaseConstante;
+  cuenta.Tipo = kTipoInteger;
+  cuenta.Linea = nombre.Linea;
+  Trace(linea(nombre) + "Expresion: Numero   " + cuenta.Nombre);
+  Emit(op::LOAD, cuenta);
+  TOperando llamada = entrada;
+  llamada.Nombre = nombre.Nombre;
+  llamada.Linea = nombre.Linea;
+  Trace(linea(nombre) + "CALL_SUB_ " + nombre.Nombre);
+  emitLabelled(op::CALL_SUB, llamada, "CALL_SUB_");
+  return true;
+}
+
+void Compiler::popResult(const TOperando& nombre) {
+  Trace(linea(nombre) + "POP");
+  TOperando operando;
+  operando.Linea = nombre.Linea;
+  Emit(op::POP, operando);
+}
+
+// --- PRINT and ENVIASMS ---
+
+void Compiler::print(const TOperando& printToken, const TOperando& x, const TOperando& y,
+                     const TOperando& items) {
+  const int64_t linea_ = digitsValue(x.Nombre);
+  const int64_t columna = digitsValue(y.Nombre);
+  if (linea_ != 0 && linea_ != 1) {
+    return Report(x.Linea, "Error PRINT x,y, \"TEXTO\"  x solo puede ser 0 o 1");
+  }
+  if (columna >= 16) return Report(y.Linea, "Error PRINT x,y, \"TEXTO\"  y ha de ser < 16");
+  Trace(linea(printToken) + "PRINT " + items.Nombre + " elementos");
+  TOperando operando;
+  operando.Tipo = count(items);
+  operando.Bloque = static_cast<uint8_t>(linea_);
+  operando.Offset = static_cast<uint8_t>(columna);
+  Emit(op::PRINT, operando);
+}
+
+void Compiler::enviaSmsNumber(const TOperando& token, const TOperando& numero,
+                              const TOperando& items) {
+  Trace(linea(token) + "envio sms  " + items.Nombre + " elementos");
+  TOperando operando;
+  operando.Nombre = numero.Nombre;
+  operando.Tipo = count(items);
+  Emit(op::ENVIA_SMS, operando);
+}
+
+void Compiler::enviaSmsVariable(const TOperando& token, const TOperando& referencia,
+                                const TOperando& items) {
+  nameOperand(referencia);
+  TOperando sinNumero;
+  sinNumero.Nombre = "0";
+  enviaSmsNumber(token, sinNumero, items);
+}
+
+}  // namespace veltra::compiler

@@ -1,0 +1,219 @@
+// Symbol table operations of the compiler: insertion with its checks, lookups, the
+// built-in routines, the project's symbols and the symbol listing.
+#include <string>
+
+#include "compiler/builtins.h"
+#include "compiler/compiler.h"
+#include "compiler/text.h"
+#include "util/text_encoding.h"
+
+namespace veltra::compiler {
+
+namespace {
+
+uint8_t tamElemento(int32_t tipo) {
+  switch (esArray(tipo) ? tipo - kTipoArray : tipo) {
+    case kTipoInteger: return 2;
+    case kTipoChar:
+    case kTipoByte: return 1;
+    case kTipoFloat:
+    case kTipoLong: return 4;
+    default: return 0;
+  }
+}
+
+std::string nombreDeProyecto(std::string_view utf8) {
+  return cut(upper(util::utf8ToCp1252(utf8)), kMaxNombre);
+}
+
+}  // namespace
+
+void Compiler::Insert(TOperando record, uint8_t bloque, uint8_t offset) {
+  if (abortRequest) return;
+  if (TablaSimbolos.findByName(record.Nombre)) {
+    if (record.Clase != kClaseConstante) {
+      Report(record.Linea, "Error 8: Nombre duplicado " + record.Nombre);
+      return;
+    }
+    // A string constant is stored once; other literals at every occurrence.
+    if (record.Tipo == kTipoCadena) return;
+  }
+  if (record.Clase == kClaseVariable) {
+    if (isBlank(record.Nombre)) return;
+    record.TamElemento = tamElemento(record.Tipo);
+    if (!esArray(record.Tipo)) record.NumElementos = 1;
+  }
+  record.Bloque = bloque;
+  record.Offset = offset;
+  if (TablaSimbolos.full()) {
+    FalloCompilacion = true;
+    modal("Excedido el numero de elementos de actualtabla");
+    abortRequest = true;
+    return;
+  }
+  TablaSimbolos.append(record);
+}
+
+void Compiler::AddParameter(const TOperando& record) {
+  if (abortRequest || TablaSimbolos.count() == 0) return;
+  TOperando& rutina = TablaSimbolos.last();
+  if (rutina.NumParametros >= kMaxParametros) {
+    Report(record.Linea, "Error 13: Alcanzado el numero maximo de parametros.");
+    return;
+  }
+  for (size_t i = 0; i < rutina.NumParametros; ++i) {
+    if (rutina.Parametros[i].Nombre == record.Nombre) {
+      Report(record.Linea, "Error 14: Variable local repetida");
+      return;
+    }
+  }
+  rutina.Parametros[rutina.NumParametros] = TParametro{record.Nombre, record.Tipo};
+  ++rutina.NumParametros;
+}
+
+std::optional<int32_t> Compiler::parameterType(std::string_view nombre) const {
+  if (AmbitoActual <= 1) return std::nullopt;
+  for (int k : TablaSimbolos.allNamed(TablaAmbitos[static_cast<size_t>(AmbitoActual)])) {
+    const TOperando& rutina = TablaSimbolos[k];
+    for (size_t i = 0; i < rutina.NumParametros && i < kMaxParametros; ++i) {
+      if (rutina.Parametros[i].Nombre == nombre) return rutina.Parametros[i].Tipo;
+    }
+  }
+  return std::nullopt;
+}
+
+int32_t Compiler::tipoDe(std::string_view nombre) {
+  if (abortRequest) return 0;
+  if (const auto tipo = parameterType(nombre)) return *tipo;
+  const std::optional<int> k = TablaSimbolos.findByNameOrAlias(nombre);
+  if (!k) {
+    ReportSinLinea("Error 9: Variable " + std::string(nombre) + " no declarada");
+    return 0;
+  }
+  const TOperando& entrada = TablaSimbolos[*k];
+  if (entrada.Clase == kClaseConstante || entrada.Clase == kClaseVariable) return entrada.Tipo;
+  ReportSinLinea("Error 10: Tipo de " + std::string(nombre) + " no valido");
+  return 0;
+}
+
+int32_t Compiler::claseDe(std::string_view nombre) {
+  if (abortRequest) return 0;
+  if (parameterType(nombre)) return kClaseVariable;
+  const std::optional<int> k = TablaSimbolos.findByNameOrAlias(nombre);
+  if (!k) {
+    ReportSinLinea("Error 11: Variable " + std::string(nombre) + " no declarada");
+    return 0;
+  }
+  const TOperando& entrada = TablaSimbolos[*k];
+  if (entrada.Clase == kClaseConstante || entrada.Clase == kClaseVariable) return entrada.Clase;
+  ReportSinLinea(sb("Error 12: Tipo de ") + std::string(nombre) + sb(" no válido"));
+  return 0;
+}
+
+std::string Compiler::valorConstante(std::string_view nombre) {
+  if (abortRequest) return {};
+  if (const std::optional<int> k = TablaSimbolos.findByAlias(nombre)) {
+    return TablaSimbolos[*k].Nombre;
+  }
+  ReportSinLinea("Error : Cte " + std::string(nombre) + " no declarada");
+  return {};
+}
+
+std::optional<int> Compiler::buscarRutina(std::string_view nombre) const {
+  if (abortRequest) return std::nullopt;
+  return TablaSimbolos.findByName(nombre);
+}
+
+void Compiler::RegistrarRutinas() {
+  for (const RutinaIntegrada& rutina : kRutinasIntegradas) {
+    TOperando record;
+    record.Nombre = cut(upper(rutina.nombre), kMaxNombre);
+    record.Clase = kClaseRutina;
+    Insert(record, kSinSituar, kSinSituar);
+    for (int p = 1; p <= rutina.parametros; ++p) {
+      TOperando parametro;
+      parametro.Nombre = "Param" + std::to_string(p);
+      parametro.Tipo = kTipoFloat;
+      AddParameter(parametro);
+    }
+  }
+}
+
+void Compiler::CargarSimbolosProyecto(const project::ProjectModel& model) {
+  for (const project::VariableTable* tabla :
+       {&model.SGChar, &model.SGByte, &model.SGInteger, &model.SGLong, &model.SGFloat,
+        &model.SGPtosZur}) {
+    for (size_t s = 0; s < tabla->size(); ++s) {
+      TOperando record;
+      record.Clase = kClaseVariable;
+      record.Tipo = static_cast<int32_t>(tabla->tipo());
+      record.Nombre = nombreDeProyecto((*tabla)[s].nombre);
+      Insert(record, static_cast<uint8_t>(tabla->bloque()),
+             static_cast<uint8_t>(tabla->offset(s)));
+    }
+  }
+  auto constante = [this](std::string nombre, std::string alias) {
+    TOperando record;
+    record.Clase = kClaseConstante;
+    record.Tipo = kTipoLong;
+    record.Nombre = std::move(nombre);
+    record.Alias = std::move(alias);
+    Insert(record, kSinSituar, kSinSituar);
+  };
+  for (size_t t = 0; t < model.SGTemporizadores.size(); ++t) {
+    const std::string& nombre = model.SGTemporizadores[t].nombre;
+    if (!isBlank(nombre)) constante(std::to_string(t), nombreDeProyecto(nombre));
+  }
+  for (size_t h = 0; h < model.SGHorarios.size(); ++h) {
+    const std::string& nombre = model.SGHorarios[h].nombre;
+    if (!isBlank(nombre)) constante(std::to_string(h), nombreDeProyecto(nombre));
+  }
+  for (const ConstantePredefinida& c : kConstantesPredefinidas) {
+    constante(std::string(c.valor), std::string(c.alias));
+  }
+
+  // Variables without a fixed address go to block 6, one after another.
+  int siguiente = 0;
+  for (int k = 1; k <= TablaSimbolos.count(); ++k) {
+    TOperando& e = TablaSimbolos[k];
+    if (e.Clase != kClaseVariable || e.Bloque != kSinSituar || e.Offset != kSinSituar) continue;
+    const int tam = e.TamElemento * e.NumElementos;
+    if (siguiente + tam > 255) {
+      modal("Memoria llena");
+      return;
+    }
+    e.Bloque = 6;
+    e.Offset = static_cast<uint8_t>(siguiente);
+    siguiente += tam;
+  }
+  ListarSimbolos();
+}
+
+void Compiler::ListarSimbolos() {
+  CodigoFinal.emplace_back();
+  for (int k = 1; k <= TablaSimbolos.count(); ++k) {
+    const TOperando& e = TablaSimbolos[k];
+    const std::string direccion =
+        " @" + std::to_string(e.Bloque) + "," + std::to_string(e.Offset);
+    if (e.Clase == kClaseVariable) {
+      const bool array = e.Tipo >= 20 && e.Tipo <= 30;
+      CodigoFinal.push_back((array ? "var array " : "var ") + e.Nombre + direccion);
+    } else if (e.Clase == kClaseConstante && e.Tipo == kTipoCadena) {
+      const size_t len = e.Nombre.size();
+      CodigoFinal.push_back("Rom cte " + e.Nombre + sb(" tamaño ") + std::to_string(len));
+      for (size_t pos = 2; len > 2 && pos < len; ++pos) {
+        CodigoFinal.push_back(std::to_string(pos) + " " + e.Nombre[pos - 1]);
+      }
+    } else if (e.Clase == kClaseConstante) {
+      CodigoFinal.push_back("Cte " + e.Nombre);
+    } else if (e.Clase == kClaseRutina) {
+      CodigoFinal.push_back("sub " + e.Nombre);
+      for (size_t i = 0; i < e.NumParametros && i < kMaxParametros; ++i) {
+        CodigoFinal.push_back("--------> " + e.Parametros[i].Nombre);
+      }
+    }
+  }
+  CodigoFinal.emplace_back();
+}
+
+}  // namespace veltra::compiler
