@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+
 namespace veltra::busdriver {
 
 TThreadComPort::~TThreadComPort() { Close(); }
@@ -64,7 +65,7 @@ void TThreadComPort::SendData(const uint8_t* buf, uint8_t tam) {
   std::lock_guard d(deliver_);
   std::lock_guard lock(lock_);
   if (!FOpen || !ComThread) return;
-  RxBuf_.clear();
+  RxBuf_.Clear();
   ComThread->WriteComm(buf, tam);
 }
 
@@ -85,28 +86,9 @@ void TThreadComPort::ReceiveNotify(uint32_t NReceived) {
     chunk.resize(ComThread->ReadComm(chunk.data(), chunk.size()));
     if (!FOpen || !FReceiveCallBack || chunk.empty()) return;
     callback = FReceiveCallBack;
-    const std::string data(chunk.begin(), chunk.end());
-    switch (FReceiveMode) {
-      case rmRAW:
-        message = data;
-        break;
-      case rmTERM: {
-        RxBuf_ += data;
-        const size_t p = RxBuf_.find(FTerminator);
-        if (p == std::string::npos) {
-          if (RxBuf_.size() > kMaxRxBuf) RxBuf_.erase(0, RxBuf_.size() - kMaxRxBuf);
-          return;
-        }
-        message = RxBuf_.substr(0, p + FTerminator.size());
-        RxBuf_.erase(0, p + FTerminator.size());
-        break;
-      }
-      case rmCount:
-        RxBuf_ += data.substr(0, kMaxRxBuf - std::min(kMaxRxBuf, RxBuf_.size()));
-        if (RxBuf_.size() < FMinTamanioRX) return;
-        message = RxBuf_;
-        break;
-    }
+    auto delivered = RxBuf_.Append({reinterpret_cast<const char*>(chunk.data()), chunk.size()});
+    if (!delivered) return;
+    message = std::move(*delivered);
   }
   callback(*this, message);
 }
@@ -151,19 +133,19 @@ void TThreadComPort::SetTerminator(const std::string& TermStr) {
     int code = 0;
     const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), code);
     if (token.empty() || ec != std::errc() || end != token.data() + token.size()) {
-      Locked([&] { FTerminator = "\r\n"; });
+      Locked([&] { RxBuf_.terminator = "\r\n"; });
       throw EComError(
           "Illegal terminator string.\rformat : #<asciicode>#<asciicode>#<...>\rexample: #13#10");
     }
     term.push_back(static_cast<char>(code & 0xFF));
   }
-  Locked([&] { FTerminator = term; });
+  Locked([&] { RxBuf_.terminator = term; });
   if (term.empty()) throw EComError("Terminator string cannot be empty!");
 }
 
 std::string TThreadComPort::GetTerminator() const {
   std::string out;
-  for (unsigned char c : Locked([&] { return FTerminator; })) out += "#" + std::to_string(c);
+  for (unsigned char c : Locked([&] { return RxBuf_.terminator; })) out += "#" + std::to_string(c);
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "busdriver/comm_thread.h"
+#include "busdriver/receive_buffer.h"
 #include "busdriver/serial_types.h"
 
 namespace veltra::busdriver {
@@ -26,9 +27,6 @@ class TThreadComPort {
   using TReceiveProc = std::function<void(TThreadComPort& Sender, const std::string& Data)>;
   using TStatusChanged = std::function<void(bool Status)>;
   using TNotifyEvent = std::function<void(TThreadComPort& Sender)>;
-
-  // RxBuf never grows past this; a babbling line cannot eat the host's memory.
-  static constexpr size_t kMaxRxBuf = 4096;
 
   TThreadComPort() = default;
   ~TThreadComPort();
@@ -56,8 +54,8 @@ class TThreadComPort {
   void SetDataBits(uint8_t v) { Locked([&] { FDataBits = v; }); }
   void SetParity(TParity v) { Locked([&] { FParity = v; }); }
   void SetStopBits(TStopBit v) { Locked([&] { FStopBits = v; }); }
-  void SetReceiveMode(TReceiveMode v) { Locked([&] { FReceiveMode = v; }); }
-  void SetMinTamanioRX(uint8_t v) { Locked([&] { FMinTamanioRX = v; }); }
+  void SetReceiveMode(TReceiveMode v) { Locked([&] { RxBuf_.mode = v; }); }
+  void SetMinTamanioRX(uint8_t v) { Locked([&] { RxBuf_.minTamanio = v; }); }
   void SetReceiveCallBack(TReceiveProc cb) { Locked([&] { FReceiveCallBack = std::move(cb); }); }
   void SetOnError(TNotifyEvent cb) { Locked([&] { FOnError = std::move(cb); }); }
   void SetOnPortOpen(TNotifyEvent cb) { Locked([&] { FOnPortOpen = std::move(cb); }); }
@@ -66,7 +64,7 @@ class TThreadComPort {
   void SetOnDSRChanged(TStatusChanged cb) { Locked([&] { FOnDSRChanged = std::move(cb); }); }
   void SetOnRingChanged(TStatusChanged cb) { Locked([&] { FOnRingChanged = std::move(cb); }); }
   void SetOnRLSDChanged(TStatusChanged cb) { Locked([&] { FOnRLSDChanged = std::move(cb); }); }
-  std::string RxBuf() const { return Locked([&] { return RxBuf_; }); }
+  std::string RxBuf() const { return Locked([&] { return RxBuf_.contents(); }); }
 
   // Written by the link layer's receive callbacks, polled by the requester.
   std::atomic<uint8_t> FEstado{0};
@@ -75,17 +73,15 @@ class TThreadComPort {
   std::string FPortID = "COM1";
   uint32_t FBaud = 115200;
   uint8_t FDataBits = 8;
-  uint8_t FMinTamanioRX = 0;
   TParity FParity = ptNONE;
   TStopBit FStopBits = sbONE;
-  TReceiveMode FReceiveMode = rmTERM;
   std::unique_ptr<TCommThread> ComThread;
   std::atomic<bool> FOpen{false};
   TReceiveProc FReceiveCallBack;
   TStatusChanged FOnCTSChanged, FOnDSRChanged, FOnRingChanged, FOnRLSDChanged;
   TNotifyEvent FOnError, FOnPortOpen, FOnPortClose;
-  std::string FTerminator = "\r\n";
-  std::string RxBuf_;
+  // RxBuf with FReceiveMode, FMinTamanioRX and FTerminator.
+  ReceiveBuffer RxBuf_;
   // Held by a delivery from start to end and by SendData, so a late delivery never
   // mixes with the next request's answer.
   std::mutex deliver_;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "sim/controller.h"
+
+namespace veltra::sim {
+
+// The controllers that stand on one line or behind one KMX.
+class Bus {
+ public:
+  Controller& Add(uint16_t code, bool bios = false);
+  // Null when no controller has this code.
+  Controller* Find(uint16_t code);
+  const std::vector<std::unique_ptr<Controller>>& controllers() const { return controllers_; }
+
+ private:
+  std::vector<std::unique_ptr<Controller>> controllers_;
+};
+
+// What stands on the serial line: takes the bytes the host sent, returns the answers.
+class LineDevice {
+ public:
+  virtual ~LineDevice() = default;
+  virtual std::vector<Bytes> Receive(std::span<const uint8_t> bytes) = 0;
+  // A quiet line ends any half-received frame.
+  virtual void LineIdle() = 0;
+};
+
+// Decodes the 10-bit controller code from the first two bytes of a controller request.
+inline uint16_t CodeFromHeader(uint8_t h, uint8_t c) {
+  return static_cast<uint16_t>(((h >> 6) & 3) << 8 | c);
+}
+
+}  // namespace veltra::sim

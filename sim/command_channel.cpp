@@ -1,0 +1,111 @@
+#include "sim/command_channel.h"
+
+#include <charconv>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+namespace veltra::sim {
+namespace {
+
+// Decimal, or hexadecimal with a 0x prefix.
+std::optional<long> Number(const std::string& word) {
+  const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+  const char* first = word.data() + (hex ? 2 : 0);
+  const char* last = word.data() + word.size();
+  long value = 0;
+  const auto [end, ec] = std::from_chars(first, last, value, hex ? 16 : 10);
+  if (ec != std::errc() || end != last || first == last) return std::nullopt;
+  return value;
+}
+
+std::optional<double> Probability(const std::string& word) {
+  std::istringstream in(word);
+  double p = 0;
+  if (!(in >> p) || !in.eof() || p < 0 || p > 1) return std::nullopt;
+  return p;
+}
+
+const char kHelp[] =
+    "OK commands: set CODE BLOCK OFFSET BYTE... | get CODE BLOCK OFFSET COUNT | "
+    "seteeprom CODE ADDR BYTE... | geteeprom CODE ADDR COUNT | faults DROP GARBLE | stats | "
+    "dump | quit";
+
+std::string DataLine(const Bytes& data) {
+  std::string out = "DATA";
+  char hex[4];
+  for (uint8_t b : data) {
+    std::snprintf(hex, sizeof hex, " %02x", b);
+    out += hex;
+  }
+  return out;
+}
+
+}  // namespace
+
+CommandResult RunCommand(Simulation& sim, const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  if (words.empty()) return {};
+  const std::string& verb = words[0];
+  std::vector<long> args;
+  for (size_t i = 1; i < words.size(); ++i) {
+    const auto n = Number(words[i]);
+    if (!n && verb != "faults") return {"ERR not a number: " + words[i]};
+    args.push_back(n.value_or(0));
+  }
+  const auto byteArgs = [&](size_t from, Bytes& out) {
+    for (size_t i = from; i < args.size(); ++i) {
+      if (args[i] < 0 || args[i] > 255) return false;
+      out.push_back(static_cast<uint8_t>(args[i]));
+    }
+    return true;
+  };
+
+  if (verb == "quit") return {"OK", true};
+  if (verb == "dump") return {"", false, true};
+  if (verb == "help") return {kHelp};
+  if (verb == "stats") {
+    return {"RX " + std::to_string(sim.line().BytesReceived()) + " TX " +
+            std::to_string(sim.line().BytesSent())};
+  }
+  if (verb == "faults") {
+    const auto drop = words.size() == 3 ? Probability(words[1]) : std::nullopt;
+    const auto garble = words.size() == 3 ? Probability(words[2]) : std::nullopt;
+    if (!drop || !garble) return {"ERR usage: faults DROP GARBLE (0..1)"};
+    sim.line().SetFaults(*drop, *garble);
+    return {"OK"};
+  }
+  const bool memory = verb == "set" || verb == "get";
+  const bool eeprom = verb == "seteeprom" || verb == "geteeprom";
+  if (!memory && !eeprom) return {"ERR unknown command: " + verb};
+  const size_t fixed = memory ? 3 : 2;  // CODE BLOCK OFFSET or CODE ADDR
+  const bool reading = verb[0] == 'g';
+  if (args.size() < fixed + 1 || (reading && args.size() != fixed + 1)) {
+    return {"ERR wrong number of arguments"};
+  }
+  Bytes data;
+  if (!reading && !byteArgs(fixed, data)) return {"ERR bytes are 0..255"};
+  return sim.Locked([&](Simulation::Devices& d) -> CommandResult {
+    Controller* c = d.bus.Find(static_cast<uint16_t>(args[0]));
+    if (c == nullptr) return {"ERR no controller " + std::to_string(args[0])};
+    if (memory && (args[1] < 0 || args[1] > 255 || args[2] < 0 || args[2] > 0xFFFF)) {
+      return {"ERR bad address"};
+    }
+    if (eeprom && (args[1] < 0 || args[1] > 0xFFFF)) return {"ERR bad address"};
+    const auto block = static_cast<uint8_t>(memory ? args[1] : 0);
+    const auto address = static_cast<uint16_t>(args[fixed - 1]);
+    if (reading) {
+      const long count = args[fixed];
+      if (count < 0 || count > 4096) return {"ERR bad count"};
+      const auto got = memory ? c->Read(block, address, static_cast<size_t>(count))
+                              : c->ReadEeprom(address, static_cast<size_t>(count));
+      return {got ? DataLine(*got) : "ERR out of range"};
+    }
+    const bool ok = memory ? c->Write(block, address, data) : c->WriteEeprom(address, data);
+    return {ok ? "OK" : "ERR out of range"};
+  });
+}
+
+}  // namespace veltra::sim

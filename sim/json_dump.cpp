@@ -1,0 +1,66 @@
+#include "sim/json_dump.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <sstream>
+
+namespace veltra::sim {
+namespace {
+
+constexpr int kInterpreterBlock = 7;
+
+std::string LocalClock() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  return text;
+}
+
+}  // namespace
+
+std::string ToHex(std::span<const uint8_t> bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (uint8_t b : bytes) {
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+  return out;
+}
+
+std::string DumpJson(Bus& bus, KmxInterface* kmx) {
+  std::ostringstream out;
+  out << "{\"controllers\": [";
+  const char* sep = "";
+  for (const auto& c : bus.controllers()) {
+    c->Settle();
+    out << sep << "{\"code\": " << c->code() << ", \"mode\": \"" << (c->bios() ? "bios" : "firmware")
+        << "\", \"state\": " << int{c->block(kInterpreterBlock)[0]}
+        << ", \"flash_start\": 0, \"flash\": \"\", \"eeprom\": \"" << ToHex(c->eeprom())
+        << "\", \"blocks\": {";
+    // Blocks that hold only zeros are left out, except the interpreter's block 7.
+    const char* bsep = "";
+    for (int b = 0; b < Controller::kBlocks; ++b) {
+      const auto& data = c->block(b);
+      const bool empty = std::all_of(data.begin(), data.end(), [](uint8_t v) { return v == 0; });
+      if (empty && b != kInterpreterBlock) continue;
+      out << bsep << "\"" << b << "\": \"" << ToHex(data) << "\"";
+      bsep = ", ";
+    }
+    out << "}, \"clock\": \"" << LocalClock() << "\"}";
+    sep = ", ";
+  }
+  out << "], \"zurs\": []";
+  if (kmx != nullptr) {
+    out << ", \"kmx\": {\"eeprom\": \"" << ToHex(kmx->eeprom()) << "\", \"resets\": " << kmx->resets()
+        << "}";
+  }
+  out << "}";
+  return out.str();
+}
+
+}  // namespace veltra::sim

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+
+#include "sim/bus.h"
+
+namespace veltra::sim {
+
+// A KMX interface: Modbus-RTU slave 1 with a command area at register 0 and a status
+// area at register 100; commands run at once against the controllers on its bus.
+class KmxInterface : public LineDevice {
+ public:
+  static constexpr uint8_t kSlave = 1;
+  static constexpr uint16_t kCommandArea = 0;
+  static constexpr uint16_t kStatusArea = 100;
+  static constexpr size_t kAreaSize = 256;
+  static constexpr size_t kEepromSize = 1024;
+
+  explicit KmxInterface(Bus& bus) : bus_(bus) {}
+  std::vector<Bytes> Receive(std::span<const uint8_t> bytes) override;
+  void LineIdle() override { pending_.clear(); }
+
+  const std::array<uint8_t, kAreaSize>& status() const { return status_; }
+  std::array<uint8_t, kEepromSize>& eeprom() { return eeprom_; }
+  int resets() const { return resets_; }
+
+ private:
+  int FrameLength() const;
+  std::optional<Bytes> Serve(const Bytes& frame);
+  void Execute(std::span<const uint8_t> command);
+  void ControllerRequest(std::span<const uint8_t> command, bool blockForm);
+
+  Bus& bus_;
+  Bytes pending_;
+  std::array<uint8_t, kAreaSize> status_{};
+  std::array<uint8_t, kEepromSize> eeprom_{};
+  int resets_ = 0;
+};
+
+}  // namespace veltra::sim

@@ -1,0 +1,182 @@
+// k480sim: simulated K480 controllers (and a KMX) on a pseudo-terminal.
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/command_channel.h"
+#include "sim/simulation.h"
+
+namespace vs = veltra::sim;
+
+namespace {
+
+const char kUsage[] =
+    "usage: k480sim [--link rs|qc5] [--controller CODE[:bios]]... [--symlink PATH] [--baud B]\n"
+    "               [--drop P] [--garble P] [--seed S] [--dump FILE]\n";
+
+struct Options {
+  vs::LinkKind link = vs::LinkKind::Rs;
+  std::vector<vs::ControllerSpec> controllers;
+  std::string symlink;
+  std::string dump;
+  vs::LineOptions line;
+};
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool ParseProbability(const std::string& text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0' && out >= 0 && out <= 1;
+}
+
+std::optional<Options> ParseArgs(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      std::exit(0);
+    }
+    if (i + 1 >= argc) {
+      std::cerr << "k480sim: " << arg << " needs a value\n";
+      return std::nullopt;
+    }
+    const std::string value = argv[++i];
+    bool ok = true;
+    if (arg == "--link") {
+      ok = value == "rs" || value == "qc5";
+      o.link = value == "qc5" ? vs::LinkKind::Qc5 : vs::LinkKind::Rs;
+    } else if (arg == "--controller") {
+      vs::ControllerSpec spec;
+      const size_t colon = value.find(':');
+      ok = ParseNumber(value.substr(0, colon), spec.code) && spec.code < 1024 &&
+           (colon == std::string::npos || value.substr(colon + 1) == "bios");
+      spec.bios = colon != std::string::npos;
+      o.controllers.push_back(spec);
+    } else if (arg == "--symlink") {
+      o.symlink = value;
+    } else if (arg == "--dump") {
+      o.dump = value;
+    } else if (arg == "--baud") {
+      ok = ParseNumber(value, o.line.baud);
+    } else if (arg == "--seed") {
+      ok = ParseNumber(value, o.line.seed);
+    } else if (arg == "--drop") {
+      ok = ParseProbability(value, o.line.drop);
+    } else if (arg == "--garble") {
+      ok = ParseProbability(value, o.line.garble);
+    } else {
+      std::cerr << "k480sim: unknown option " << arg << "\n" << kUsage;
+      return std::nullopt;
+    }
+    if (!ok) {
+      std::cerr << "k480sim: bad value for " << arg << ": " << value << "\n";
+      return std::nullopt;
+    }
+  }
+  if (o.controllers.empty()) o.controllers.push_back({1, false});
+  return o;
+}
+
+bool WriteDump(vs::Simulation& sim, const std::string& path) {
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << sim.DumpJson() << "\n";
+    if (!out) return false;
+  }
+  return std::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto options = ParseArgs(argc, argv);
+  if (!options) return 2;
+
+  // Signals are taken from a descriptor in the main loop; every thread inherits the mask.
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int s : {SIGTERM, SIGINT, SIGUSR1}) sigaddset(&signals, s);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  const int sigfd = signalfd(-1, &signals, SFD_CLOEXEC);
+
+  std::optional<vs::Simulation> sim;
+  try {
+    sim.emplace(options->link, options->controllers, options->line);
+  } catch (const std::exception& e) {
+    std::cerr << "k480sim: " << e.what() << "\n";
+    return 1;
+  }
+  if (!options->symlink.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(options->symlink, ec);
+    std::filesystem::create_symlink(sim->SlavePath(), options->symlink, ec);
+    if (ec) std::cerr << "k480sim: cannot link " << options->symlink << ": " << ec.message() << "\n";
+  }
+  std::cout << "PTY " << sim->SlavePath() << std::endl;
+
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {sigfd, POLLIN, 0}};
+  std::string input;
+  bool running = true;
+  while (running) {
+    if (poll(fds, 2, -1) < 0) continue;
+    if (fds[1].revents & POLLIN) {
+      signalfd_siginfo info{};
+      if (read(sigfd, &info, sizeof info) == sizeof info) {
+        if (info.ssi_signo == SIGUSR1) {
+          if (!options->dump.empty()) WriteDump(*sim, options->dump);
+        } else {
+          running = false;
+        }
+      }
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buf[4096];
+      const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+      if (n <= 0) {
+        fds[0].fd = -1;  // end of input does not stop the simulator
+        continue;
+      }
+      input.append(buf, static_cast<size_t>(n));
+      for (size_t nl; running && (nl = input.find('\n')) != std::string::npos;) {
+        const std::string line = input.substr(0, nl);
+        input.erase(0, nl + 1);
+        const vs::CommandResult r = vs::RunCommand(*sim, line);
+        if (r.dump) {
+          if (options->dump.empty()) {
+            std::cout << sim->DumpJson() << std::endl;
+          } else {
+            std::cout << (WriteDump(*sim, options->dump) ? "OK" : "ERR cannot write dump") << std::endl;
+          }
+        } else if (!r.reply.empty()) {
+          std::cout << r.reply << std::endl;
+        }
+        running = !r.quit;
+      }
+    }
+  }
+  if (!options->dump.empty()) WriteDump(*sim, options->dump);
+  if (!options->symlink.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(options->symlink, ec);
+  }
+  return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sim/bus.h"
+#include "sim/kmx_interface.h"
+#include "sim/pty_server.h"
+
+namespace veltra::sim {
+
+enum class LinkKind { Rs, Qc5 };
+
+struct ControllerSpec {
+  uint16_t code = 1;
+  bool bios = false;
+};
+
+// The devices on one pseudo-terminal: controllers straight on the line (RS) or behind a
+// KMX (QC5). Everything that touches the devices goes through Locked().
+class Simulation {
+ public:
+  struct Devices {
+    Bus& bus;
+    KmxInterface* kmx;  // null on an RS line
+  };
+
+  Simulation(LinkKind link, const std::vector<ControllerSpec>& controllers, LineOptions options);
+  ~Simulation();
+
+  const std::string& SlavePath() const { return server_->SlavePath(); }
+  PtyServer& line() { return *server_; }
+
+  template <typename F>
+  auto Locked(F f) {
+    std::lock_guard lock(mutex_);
+    Devices d{bus_, kmx_};
+    return f(d);
+  }
+
+  // The devices' state as one JSON object.
+  std::string DumpJson();
+
+ private:
+  std::mutex mutex_;
+  Bus bus_;
+  std::unique_ptr<LineDevice> device_;
+  KmxInterface* kmx_ = nullptr;
+  std::unique_ptr<PtyServer> server_;
+};
+
+}  // namespace veltra::sim
