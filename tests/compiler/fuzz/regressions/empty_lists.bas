@@ -1,0 +1,3 @@
+SUB f(,,,)
+ENDSUB
+f(,,)
