@@ -12,4 +12,12 @@ if [ "${VELTRA_SKIP_SANITIZERS:-0}" != 1 ]; then
   veltra_build build-asan -DVELTRA_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+
+  # The bus library's threads once more under ThreadSanitizer: only its own tests (suites Bus*).
+  cmake -S "$VELTRA_ROOT" -B "$VELTRA_ROOT/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELTRA_SANITIZE=thread >/dev/null
+  cmake --build "$VELTRA_ROOT/build-tsan" -j "$(nproc)" \
+    --target test_busdriver_core test_busdriver_exports test_busdriver_lifecycle
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -R '^Bus'
 fi

@@ -21,9 +21,9 @@ bool BaudConstant(uint32_t baud, speed_t& out) {
   static const struct {
     uint32_t rate;
     speed_t code;
-  } kRates[] = {{1200, B1200},   {2400, B2400},   {4800, B4800},   {9600, B9600},
-                {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
-                {230400, B230400}};
+  } kRates[] = {{1200, B1200},   {2400, B2400},     {4800, B4800},
+                {9600, B9600},   {19200, B19200},   {38400, B38400},
+                {57600, B57600}, {115200, B115200}, {230400, B230400}};
   for (const auto& r : kRates) {
     if (r.rate == baud) {
       out = r.code;
@@ -42,7 +42,8 @@ TCommThread::TCommThread(std::string APort) : QuePuerto(std::move(APort)) {
     return;
   }
   termios tio{};
-  if (::ioctl(hCom, TIOCEXCL) != 0 || ::tcgetattr(hCom, &tio) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
+  if (::ioctl(hCom, TIOCEXCL) != 0 || ::tcgetattr(hCom, &tio) != 0 ||
+      ::pipe2(wake_, O_CLOEXEC) != 0) {
     errorText_ = std::strerror(errno);
     ::close(hCom);
     hCom = -1;
@@ -50,7 +51,8 @@ TCommThread::TCommThread(std::string APort) : QuePuerto(std::move(APort)) {
   }
   // Until Open applies the real settings: 9600 8E1, raw, no flow control.
   ::cfmakeraw(&tio);
-  tio.c_cflag = (tio.c_cflag & ~(CSIZE | CSTOPB | PARODD | CRTSCTS)) | CS8 | PARENB | CLOCAL | CREAD;
+  tio.c_cflag =
+      (tio.c_cflag & ~(CSIZE | CSTOPB | PARODD | CRTSCTS)) | CS8 | PARENB | CLOCAL | CREAD;
   tio.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK);
   ::cfsetspeed(&tio, B9600);
   ::tcsetattr(hCom, TCSANOW, &tio);
@@ -77,17 +79,34 @@ bool TCommThread::SetCommPars(uint32_t ABaudRate, uint8_t AByteSize, TParity APa
   tio.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS);
   tio.c_cflag |= CLOCAL | CREAD;
   switch (AByteSize) {
-    case 5: tio.c_cflag |= CS5; break;
-    case 6: tio.c_cflag |= CS6; break;
-    case 7: tio.c_cflag |= CS7; break;
-    default: tio.c_cflag |= CS8; break;
+    case 5:
+      tio.c_cflag |= CS5;
+      break;
+    case 6:
+      tio.c_cflag |= CS6;
+      break;
+    case 7:
+      tio.c_cflag |= CS7;
+      break;
+    default:
+      tio.c_cflag |= CS8;
+      break;
   }
   switch (AParity) {
-    case ptODD: tio.c_cflag |= PARENB | PARODD; break;
-    case ptEVEN: tio.c_cflag |= PARENB; break;
-    case ptMARK: tio.c_cflag |= PARENB | CMSPAR | PARODD; break;
-    case ptSPACE: tio.c_cflag |= PARENB | CMSPAR; break;
-    case ptNONE: break;
+    case ptODD:
+      tio.c_cflag |= PARENB | PARODD;
+      break;
+    case ptEVEN:
+      tio.c_cflag |= PARENB;
+      break;
+    case ptMARK:
+      tio.c_cflag |= PARENB | CMSPAR | PARODD;
+      break;
+    case ptSPACE:
+      tio.c_cflag |= PARENB | CMSPAR;
+      break;
+    case ptNONE:
+      break;
   }
   // termios knows one or two stop bits; one and a half is closest to two.
   if (NStopBits != sbONE) tio.c_cflag |= CSTOPB;

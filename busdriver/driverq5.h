@@ -27,9 +27,8 @@ DRIVERQ5_API bool EscribirLongRegulador(uint8_t kmx, bool RS, uint16_t codigo, u
                                         uint16_t inicio, int32_t Dato);
 DRIVERQ5_API bool EscribirFloatRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
                                          uint16_t inicio, float Dato);
-DRIVERQ5_API bool LeerBloqueMemoriaRegulador(uint8_t kmx, bool RS, uint16_t codigo,
-                                             uint8_t bloque, uint16_t inicio, uint16_t tamano,
-                                             uint8_t* buffer);
+DRIVERQ5_API bool LeerBloqueMemoriaRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
+                                             uint16_t inicio, uint16_t tamano, uint8_t* buffer);
 DRIVERQ5_API bool EscribirBloqueMemoriaRegulador(uint8_t kmx, bool RS, uint16_t codigo,
                                                  uint8_t bloque, uint16_t inicio, uint16_t tamano,
                                                  const uint8_t* buffer);

@@ -64,31 +64,31 @@ bool LeerFloatRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque, u
   return ReadTyped(kmx, RS, codigo, bloque, inicio, Dato);
 }
 
-bool EscribirByteRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
-                           uint16_t inicio, uint8_t Dato) {
+bool EscribirByteRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                           uint8_t Dato) {
   return WriteTyped(kmx, RS, codigo, bloque, inicio, Dato);
 }
 
-bool EscribirWordRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
-                           uint16_t inicio, uint16_t Dato) {
+bool EscribirWordRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                           uint16_t Dato) {
   return WriteTyped(kmx, RS, codigo, bloque, inicio, Dato);
 }
 
-bool EscribirLongRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
-                           uint16_t inicio, int32_t Dato) {
+bool EscribirLongRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                           int32_t Dato) {
   return WriteTyped(kmx, RS, codigo, bloque, inicio, Dato);
 }
 
-bool EscribirFloatRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
-                            uint16_t inicio, float Dato) {
+bool EscribirFloatRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                            float Dato) {
   return WriteTyped(kmx, RS, codigo, bloque, inicio, Dato);
 }
 
 bool LeerBloqueMemoriaRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
                                 uint16_t inicio, uint16_t tamano, uint8_t* buffer) {
   return Guarded([&] {
-    return vb::LeerBloqueMemoriaRegulador(vb::TheLibrary(), kmx, RS, codigo, bloque, inicio,
-                                          tamano, buffer);
+    return vb::LeerBloqueMemoriaRegulador(vb::TheLibrary(), kmx, RS, codigo, bloque, inicio, tamano,
+                                          buffer);
   });
 }
 
@@ -120,8 +120,7 @@ bool LeerBloqueEpromKMX(uint8_t kmx, uint16_t inicio, uint16_t tamano, uint8_t* 
       [&] { return vb::LeerBloqueEpromKMX(vb::TheLibrary(), kmx, inicio, tamano, buffer); });
 }
 
-bool EscribirBloqueEpromKMX(uint8_t kmx, uint16_t inicio, uint16_t tamano,
-                            const uint8_t* buffer) {
+bool EscribirBloqueEpromKMX(uint8_t kmx, uint16_t inicio, uint16_t tamano, const uint8_t* buffer) {
   return Guarded(
       [&] { return vb::EscribirBloqueEpromKMX(vb::TheLibrary(), kmx, inicio, tamano, buffer); });
 }
@@ -137,7 +136,9 @@ bool FalloKMX(uint8_t kmx) {
   return Guarded([&] { return vb::FalloKMX(vb::TheLibrary(), kmx); });
 }
 
-const char* VersionDLL(void) { return vb::Library::CteVersionDll; }
+const char* VersionDLL(void) {
+  return vb::Library::CteVersionDll;
+}
 
 void LibExit(void) {
   Guarded([] {

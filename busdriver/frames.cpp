@@ -5,7 +5,9 @@
 namespace veltra::busdriver {
 namespace {
 
-void AppendSum(Frame& f) { f.push_back(SumaControl(f.data(), f.size())); }
+void AppendSum(Frame& f) {
+  f.push_back(SumaControl(f.data(), f.size()));
+}
 
 void AppendCrc(Frame& f) {
   const uint16_t crc = CrcModbus(f.data(), f.size());
@@ -13,13 +15,21 @@ void AppendCrc(Frame& f) {
   f.push_back(static_cast<uint8_t>(crc >> 8));
 }
 
-uint8_t High(uint16_t v) { return static_cast<uint8_t>(v >> 8); }
-uint8_t Low(uint16_t v) { return static_cast<uint8_t>(v & 0xFF); }
+uint8_t High(uint16_t v) {
+  return static_cast<uint8_t>(v >> 8);
+}
+uint8_t Low(uint16_t v) {
+  return static_cast<uint8_t>(v & 0xFF);
+}
 
 }  // namespace
 
-uint8_t RsHeaderH(uint16_t codigo) { return static_cast<uint8_t>(0x15 + ((codigo >> 8) & 3) * 64); }
-uint8_t RsHeaderC(uint16_t codigo) { return Low(codigo); }
+uint8_t RsHeaderH(uint16_t codigo) {
+  return static_cast<uint8_t>(0x15 + ((codigo >> 8) & 3) * 64);
+}
+uint8_t RsHeaderC(uint16_t codigo) {
+  return Low(codigo);
+}
 
 Frame BuildRsRead(uint16_t codigo, uint8_t trans, uint8_t bloque, uint16_t inicio, uint8_t tamano) {
   Frame f{RsHeaderH(codigo), RsHeaderC(codigo), trans};
@@ -53,8 +63,12 @@ Frame BuildKmxMemoryCommand(bool write, uint16_t codigo, uint8_t trans, uint8_t 
     f = {kKmxShortRequest, trans, RsHeaderH(codigo), RsHeaderC(codigo),
          write ? kKindWriteShort : kKindReadShort};
   } else {
-    f = {kKmxBlockRequest, trans, RsHeaderH(codigo), RsHeaderC(codigo),
-         write ? kKindWriteBlock : kKindReadBlock, bloque};
+    f = {kKmxBlockRequest,
+         trans,
+         RsHeaderH(codigo),
+         RsHeaderC(codigo),
+         write ? kKindWriteBlock : kKindReadBlock,
+         bloque};
   }
   f.insert(f.end(), {High(inicio), Low(inicio), tamano});
   if (write) f.insert(f.end(), data.begin(), data.end());

@@ -1,5 +1,6 @@
 #include "busdriver/kmx.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -20,7 +21,9 @@ std::string DevicePathForPort(int n) {
 TKMX::TKMX(uint8_t n, const LinkSettings& settings)
     : Puerto("com" + std::to_string(n)), number_(n), settings_(settings) {}
 
-TKMX::~TKMX() { CierraPuerto(); }
+TKMX::~TKMX() {
+  CierraPuerto();
+}
 
 void TKMX::CierraPuerto() {
   if (!EnUso) return;
@@ -127,6 +130,16 @@ void TKMX::ReadFailure(uint8_t* buffer, uint16_t tamano) {
   if (settings_.bPonerAceroSiFallo && ErroresConsecutivos >= MaxErroresConsecutivos) {
     std::fill(buffer, buffer + tamano, uint8_t{0xFF});
   }
+}
+
+uint8_t TKMX::ReadResult(bool ok, const uint8_t* data, uint16_t tamano, uint8_t* buffer) {
+  if (!ok) {
+    ReadFailure(buffer, tamano);
+    return 0;
+  }
+  ErroresConsecutivos = 0;
+  std::copy_n(data, tamano, buffer);
+  return 1;
 }
 
 void TKMX::KmxFailure() {

@@ -13,13 +13,23 @@
 
 namespace veltra::busdriver {
 
-enum : uint8_t { CommOk = 0, ErrorEscritura = 1, ErrorLectura = 2, ErrorCrc = 3, ErrorNoContesta = 4, ErrorFuncion = 5 };
+enum : uint8_t {
+  CommOk = 0,
+  ErrorEscritura = 1,
+  ErrorLectura = 2,
+  ErrorCrc = 3,
+  ErrorNoContesta = 4,
+  ErrorFuncion = 5
+};
 constexpr int MaxPuertos = 20;
 constexpr uint8_t dirKMX = 1;
 constexpr int MaxTamanioPaquete = 24;
 constexpr int MaxFallosComunicacion = 3;
 constexpr int TimeOutComms = 500;
 constexpr int MaxErroresConsecutivos = 10;
+// Register addresses of the KMX's command and status areas.
+constexpr uint16_t kAreaComandos = 0;
+constexpr uint16_t kAreaEstado = 100;
 
 using buffDatos = std::array<uint8_t, 256>;
 
@@ -86,6 +96,8 @@ class TKMX {
   bool Exchange(const Frame& frame, size_t expectedLength, uint8_t startState, bool endOnCrcError,
                 std::string& answer);
   void ReadFailure(uint8_t* buffer, uint16_t tamano);
+  // Ends a controller read: the data on success, the failure count (and fill) otherwise.
+  uint8_t ReadResult(bool ok, const uint8_t* data, uint16_t tamano, uint8_t* buffer);
   void KmxFailure();
   void Deliver(TThreadComPort& Sender, const std::string& data, bool valid);
 

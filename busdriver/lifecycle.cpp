@@ -10,7 +10,9 @@ namespace {
 
 Library* g_library = nullptr;
 
-__attribute__((constructor)) void CargarLibreria() { g_library = new Library(); }
+__attribute__((constructor)) void CargarLibreria() {
+  g_library = new Library();
+}
 
 // Every receive thread is joined before the code they run goes away.
 __attribute__((destructor)) void DescargarLibreria() {
@@ -23,6 +25,8 @@ __attribute__((destructor)) void DescargarLibreria() {
 
 }  // namespace
 
-Library& TheLibrary() { return *g_library; }
+Library& TheLibrary() {
+  return *g_library;
+}
 
 }  // namespace veltra::busdriver

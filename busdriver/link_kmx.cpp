@@ -11,15 +11,13 @@ namespace {
 
 constexpr uint8_t kFuncionEscritura = 0x65;
 constexpr uint8_t kFuncionLectura = 0x64;
-constexpr uint16_t kAreaComandos = 0;
-constexpr uint16_t kAreaEstado = 100;
 // Slave, function, address, count, byte count, then data and the CRC.
 constexpr int kMaxModbusData = 255 - 9;
 
 }  // namespace
 
-uint8_t TKMX::EscribeModBusMultipleRtu(int Esclavo, uint8_t Funcion, uint16_t Direccion,
-                                       int tamnyo, const uint8_t* DatosW) {
+uint8_t TKMX::EscribeModBusMultipleRtu(int Esclavo, uint8_t Funcion, uint16_t Direccion, int tamnyo,
+                                       const uint8_t* DatosW) {
   if (!EnUso || tamnyo < 0 || tamnyo > kMaxModbusData) return ErrorEscritura;
   const Frame frame = BuildModbusWrite(static_cast<uint8_t>(Esclavo), Funcion, Direccion,
                                        {DatosW, static_cast<size_t>(tamnyo)});
@@ -31,8 +29,9 @@ void TKMX::LeeModBusRtu(uint8_t Funcion, int Direccion, int tamnyo, int Esclavo,
                         int& leidos, buffDatos& DatosAleer) {
   exito = ErrorCrc;
   if (!EnUso || tamnyo < 0 || tamnyo + 5 > 255) return;
-  const Frame frame = BuildModbusRead(static_cast<uint8_t>(Esclavo), Funcion,
-                                      static_cast<uint16_t>(Direccion), static_cast<uint16_t>(tamnyo));
+  const Frame frame =
+      BuildModbusRead(static_cast<uint8_t>(Esclavo), Funcion, static_cast<uint16_t>(Direccion),
+                      static_cast<uint16_t>(tamnyo));
   std::string answer;
   if (!Exchange(frame, static_cast<size_t>(tamnyo) + 5, Rx1, true, answer)) return;
   exito = CommOk;
@@ -58,8 +57,8 @@ uint8_t TKMX::LeerMemoriaReguladorViaKMX(uint16_t codigo, uint8_t bloque, uint16
                                          uint16_t tamano, uint8_t* buffer) {
   if (settings_.bSalir || tamano > MaxTamanioPaquete) return 0;
   const uint8_t trans = IncrementaNumTransaccion();
-  const Frame command = BuildKmxMemoryCommand(false, codigo, trans, bloque, inicio,
-                                              static_cast<uint8_t>(tamano), {});
+  const Frame command =
+      BuildKmxMemoryCommand(false, codigo, trans, bloque, inicio, static_cast<uint8_t>(tamano), {});
   if (!EscribirMemoriaRegulador(0, dirKMX, kAreaComandos, static_cast<uint16_t>(command.size()),
                                 command.data())) {
     ReadFailure(buffer, tamano);
@@ -76,13 +75,8 @@ uint8_t TKMX::LeerMemoriaReguladorViaKMX(uint16_t codigo, uint8_t bloque, uint16
     return 0;
   }
   ErrorKMX = 0;
-  if (status[1] == numTransaccion && status[2] == 1) {
-    ErroresConsecutivos = 0;
-    std::copy_n(status.begin() + 3, tamano, buffer);
-    return 1;
-  }
-  ReadFailure(buffer, tamano);
-  return 0;
+  const bool done = status[1] == numTransaccion && status[2] == 1;
+  return ReadResult(done, status.data() + 3, tamano, buffer);
 }
 
 uint8_t TKMX::EscribirMemoriaReguladorViaKMX(uint16_t codigo, uint8_t bloque, uint16_t inicio,

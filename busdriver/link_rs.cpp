@@ -13,13 +13,9 @@ uint8_t TKMX::LeerMemoriaReguladorViaRS(uint16_t codigo, uint8_t bloque, uint16_
   const Frame frame = BuildRsRead(codigo, static_cast<uint8_t>(numTransaccion), bloque, inicio,
                                   static_cast<uint8_t>(tamano));
   std::string answer;
-  if (Exchange(frame, tamano + 3u, Tx1, false, answer)) {
-    ErroresConsecutivos = 0;
-    std::copy_n(answer.begin() + 2, tamano, buffer);
-    return 1;
-  }
-  ReadFailure(buffer, tamano);
-  return 0;
+  const bool answered = Exchange(frame, tamano + 3u, Tx1, false, answer);
+  const auto* data = answered ? reinterpret_cast<const uint8_t*>(answer.data()) + 2 : nullptr;
+  return ReadResult(answered, data, tamano, buffer);
 }
 
 uint8_t TKMX::EscribirMemoriaReguladorViaRS(uint16_t codigo, uint8_t bloque, uint16_t inicio,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -17,7 +18,9 @@ constexpr uint8_t kLeerEeprom = 1;
 constexpr uint8_t kEscribirEeprom = 2;
 constexpr int kMsPorByteEeprom = 20;
 
-bool PuertoValido(uint8_t kmx) { return kmx >= 1 && kmx <= MaxPuertos; }
+bool PuertoValido(uint8_t kmx) {
+  return kmx >= 1 && kmx <= MaxPuertos;
+}
 
 // The three checks of the block calls, each with its message.
 bool BloqueValido(uint8_t kmx, int tamano) {
@@ -50,8 +53,32 @@ uint8_t NextTransaccion2(Library& lib) {
   return static_cast<uint8_t>(lib.numTransaccion2);
 }
 
-constexpr uint16_t kAreaComandos = 0;
-constexpr uint16_t kAreaEstado = 100;
+// The KMX's own EEPROM commands: checks, transaction number, the command (with data for a
+// write) and the status area read back; empty when refused or not answered.
+std::optional<buffDatos> ComandoEepromKMX(Library& lib, uint8_t kmx, uint8_t orden, uint16_t inicio,
+                                          uint16_t tamano, const uint8_t* datos,
+                                          uint16_t bytesEstado, uint8_t& trans) {
+  if (lib.Saliendo()) return std::nullopt;
+  if (tamano > MaxTamanioPaquete) {
+    MostrarMensaje("Tamaño maximo 24 bytes");
+    return std::nullopt;
+  }
+  if (!PuertoValido(kmx)) return std::nullopt;
+  std::lock_guard lock(lib.CritSect);
+  trans = NextTransaccion2(lib);
+  TKMX& k = Enlazar(lib, kmx, lib.Kmx(kmx).EsRS);
+  Frame comando{orden, trans, static_cast<uint8_t>(inicio >> 8),
+                static_cast<uint8_t>(inicio & 0xFF), static_cast<uint8_t>(tamano)};
+  if (datos != nullptr) comando.insert(comando.end(), datos, datos + tamano);
+  if (!k.EscribirMemoriaRegulador(0, dirKMX, kAreaComandos, static_cast<uint16_t>(comando.size()),
+                                  comando.data())) {
+    return std::nullopt;
+  }
+  buffDatos estado{};
+  estado[0] = estado[1] = 0xFF;
+  if (!k.LeerMemoriaRegulador(dirKMX, kAreaEstado, bytesEstado, estado)) return std::nullopt;
+  return estado;
+}
 
 }  // namespace
 
@@ -73,8 +100,8 @@ bool EscribirRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo, uint
             : k.EscribirMemoriaReguladorViaKMX(codigo, bloque, inicio, tamano, buffer) == 1;
 }
 
-bool LeerBloqueMemoriaRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo,
-                                uint8_t bloque, uint16_t inicio, uint16_t tamano, uint8_t* buffer) {
+bool LeerBloqueMemoriaRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
+                                uint16_t inicio, uint16_t tamano, uint8_t* buffer) {
   if (lib.Saliendo() || !BloqueValido(kmx, tamano)) return false;
   return LeerRegulador(lib, kmx, RS, codigo, bloque, inicio, tamano, buffer);
 }
@@ -86,8 +113,8 @@ bool EscribirBloqueMemoriaRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t
   return EscribirRegulador(lib, kmx, RS, codigo, bloque, inicio, tamano, buffer);
 }
 
-bool LeerBloqueEpromRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo,
-                              uint16_t inicio, uint16_t tamano, uint8_t* buffer) {
+bool LeerBloqueEpromRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo, uint16_t inicio,
+                              uint16_t tamano, uint8_t* buffer) {
   if (lib.Saliendo()) return false;
   // The request goes out from a work buffer: the caller's may be shorter than 4 bytes.
   const uint8_t peticion[4] = {kLeerEeprom, static_cast<uint8_t>(inicio >> 8),
@@ -122,46 +149,18 @@ bool EscribirBloqueEpromRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t c
 
 bool EscribirBloqueEpromKMX(Library& lib, uint8_t kmx, uint16_t inicio, uint16_t tamano,
                             const uint8_t* buffer) {
-  if (lib.Saliendo()) return false;
-  if (tamano > MaxTamanioPaquete) {
-    MostrarMensaje("Tamaño maximo 24 bytes");
-    return false;
-  }
-  if (!PuertoValido(kmx)) return false;
-  std::lock_guard lock(lib.CritSect);
-  const uint8_t trans = NextTransaccion2(lib);
-  TKMX& k = Enlazar(lib, kmx, lib.Kmx(kmx).EsRS);
-  Frame comando{kKmxWriteEeprom, trans, static_cast<uint8_t>(inicio >> 8),
-                static_cast<uint8_t>(inicio & 0xFF), static_cast<uint8_t>(tamano)};
-  comando.insert(comando.end(), buffer, buffer + tamano);
-  if (!k.EscribirMemoriaRegulador(0, dirKMX, kAreaComandos, static_cast<uint16_t>(comando.size()),
-                                  comando.data())) {
-    return false;
-  }
-  buffDatos estado{};
-  if (!k.LeerMemoriaRegulador(dirKMX, kAreaEstado, 3, estado)) return false;
-  return estado[1] == trans;
+  uint8_t trans = 0;
+  const auto estado = ComandoEepromKMX(lib, kmx, kKmxWriteEeprom, inicio, tamano, buffer, 3, trans);
+  return estado && (*estado)[1] == trans;
 }
 
 bool LeerBloqueEpromKMX(Library& lib, uint8_t kmx, uint16_t inicio, uint16_t tamano,
                         uint8_t* buffer) {
-  if (lib.Saliendo()) return false;
-  if (tamano > MaxTamanioPaquete) {
-    MostrarMensaje("Tamaño maximo 24 bytes");
-    return false;
-  }
-  if (!PuertoValido(kmx)) return false;
-  std::lock_guard lock(lib.CritSect);
-  const uint8_t trans = NextTransaccion2(lib);
-  TKMX& k = Enlazar(lib, kmx, lib.Kmx(kmx).EsRS);
-  const uint8_t comando[5] = {kKmxReadEeprom, trans, static_cast<uint8_t>(inicio >> 8),
-                              static_cast<uint8_t>(inicio & 0xFF), static_cast<uint8_t>(tamano)};
-  if (!k.EscribirMemoriaRegulador(0, dirKMX, kAreaComandos, 5, comando)) return false;
-  buffDatos estado{};
-  estado[0] = estado[1] = 0xFF;
-  if (!k.LeerMemoriaRegulador(dirKMX, kAreaEstado, tamano + 3, estado)) return false;
-  if (estado[1] != trans) return false;
-  std::copy_n(estado.begin() + 2, tamano, buffer);
+  uint8_t trans = 0;
+  const auto estado =
+      ComandoEepromKMX(lib, kmx, kKmxReadEeprom, inicio, tamano, nullptr, tamano + 3, trans);
+  if (!estado || (*estado)[1] != trans) return false;
+  std::copy_n(estado->begin() + 2, tamano, buffer);
   return true;
 }
 

@@ -12,13 +12,13 @@ bool LeerRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo, uint8_t 
 bool EscribirRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
                        uint16_t inicio, uint16_t tamano, const uint8_t* buffer);
 
-bool LeerBloqueMemoriaRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo,
-                                uint8_t bloque, uint16_t inicio, uint16_t tamano, uint8_t* buffer);
+bool LeerBloqueMemoriaRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
+                                uint16_t inicio, uint16_t tamano, uint8_t* buffer);
 bool EscribirBloqueMemoriaRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo,
                                     uint8_t bloque, uint16_t inicio, uint16_t tamano,
                                     const uint8_t* buffer);
-bool LeerBloqueEpromRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo,
-                              uint16_t inicio, uint16_t tamano, uint8_t* buffer);
+bool LeerBloqueEpromRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo, uint16_t inicio,
+                              uint16_t tamano, uint8_t* buffer);
 bool EscribirBloqueEpromRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo,
                                   uint16_t inicio, uint16_t tamano, const uint8_t* buffer);
 bool LeerBloqueEpromKMX(Library& lib, uint8_t kmx, uint16_t inicio, uint16_t tamano,

@@ -3,10 +3,11 @@
 #include <charconv>
 #include <vector>
 
-
 namespace veltra::busdriver {
 
-TThreadComPort::~TThreadComPort() { Close(); }
+TThreadComPort::~TThreadComPort() {
+  Close();
+}
 
 void TThreadComPort::Open() {
   std::lock_guard oc(openClose_);

@@ -48,23 +48,57 @@ class TThreadComPort {
   void ReceiveNotify(uint32_t NReceived);
   void EventNotify(uint32_t EventMask, uint32_t ModemStatus);
 
-  void SetPort(const std::string& v) { Locked([&] { FPortID = v; }); }
-  std::string Port() const { return Locked([&] { return FPortID; }); }
-  void SetBaud(uint32_t v) { Locked([&] { FBaud = v; }); }
-  void SetDataBits(uint8_t v) { Locked([&] { FDataBits = v; }); }
-  void SetParity(TParity v) { Locked([&] { FParity = v; }); }
-  void SetStopBits(TStopBit v) { Locked([&] { FStopBits = v; }); }
-  void SetReceiveMode(TReceiveMode v) { Locked([&] { RxBuf_.mode = v; }); }
-  void SetMinTamanioRX(uint8_t v) { Locked([&] { RxBuf_.minTamanio = v; }); }
-  void SetReceiveCallBack(TReceiveProc cb) { Locked([&] { FReceiveCallBack = std::move(cb); }); }
-  void SetOnError(TNotifyEvent cb) { Locked([&] { FOnError = std::move(cb); }); }
-  void SetOnPortOpen(TNotifyEvent cb) { Locked([&] { FOnPortOpen = std::move(cb); }); }
-  void SetOnPortClose(TNotifyEvent cb) { Locked([&] { FOnPortClose = std::move(cb); }); }
-  void SetOnCTSChanged(TStatusChanged cb) { Locked([&] { FOnCTSChanged = std::move(cb); }); }
-  void SetOnDSRChanged(TStatusChanged cb) { Locked([&] { FOnDSRChanged = std::move(cb); }); }
-  void SetOnRingChanged(TStatusChanged cb) { Locked([&] { FOnRingChanged = std::move(cb); }); }
-  void SetOnRLSDChanged(TStatusChanged cb) { Locked([&] { FOnRLSDChanged = std::move(cb); }); }
-  std::string RxBuf() const { return Locked([&] { return RxBuf_.contents(); }); }
+  void SetPort(const std::string& v) {
+    Locked([&] { FPortID = v; });
+  }
+  std::string Port() const {
+    return Locked([&] { return FPortID; });
+  }
+  void SetBaud(uint32_t v) {
+    Locked([&] { FBaud = v; });
+  }
+  void SetDataBits(uint8_t v) {
+    Locked([&] { FDataBits = v; });
+  }
+  void SetParity(TParity v) {
+    Locked([&] { FParity = v; });
+  }
+  void SetStopBits(TStopBit v) {
+    Locked([&] { FStopBits = v; });
+  }
+  void SetReceiveMode(TReceiveMode v) {
+    Locked([&] { RxBuf_.mode = v; });
+  }
+  void SetMinTamanioRX(uint8_t v) {
+    Locked([&] { RxBuf_.minTamanio = v; });
+  }
+  void SetReceiveCallBack(TReceiveProc cb) {
+    Locked([&] { FReceiveCallBack = std::move(cb); });
+  }
+  void SetOnError(TNotifyEvent cb) {
+    Locked([&] { FOnError = std::move(cb); });
+  }
+  void SetOnPortOpen(TNotifyEvent cb) {
+    Locked([&] { FOnPortOpen = std::move(cb); });
+  }
+  void SetOnPortClose(TNotifyEvent cb) {
+    Locked([&] { FOnPortClose = std::move(cb); });
+  }
+  void SetOnCTSChanged(TStatusChanged cb) {
+    Locked([&] { FOnCTSChanged = std::move(cb); });
+  }
+  void SetOnDSRChanged(TStatusChanged cb) {
+    Locked([&] { FOnDSRChanged = std::move(cb); });
+  }
+  void SetOnRingChanged(TStatusChanged cb) {
+    Locked([&] { FOnRingChanged = std::move(cb); });
+  }
+  void SetOnRLSDChanged(TStatusChanged cb) {
+    Locked([&] { FOnRLSDChanged = std::move(cb); });
+  }
+  std::string RxBuf() const {
+    return Locked([&] { return RxBuf_.contents(); });
+  }
 
   // Written by the link layer's receive callbacks, polled by the requester.
   std::atomic<uint8_t> FEstado{0};

@@ -10,7 +10,17 @@ enum TStopBit : uint8_t { sbONE = 0, sbONE5 = 1, snTWO = 2 };
 enum TReceiveMode : uint8_t { rmRAW = 0, rmTERM = 1, rmCount = 2 };
 
 // Values of FEstado; the link layer writes them, the component never does.
-enum : uint8_t { Tx1 = 1, Rx1 = 2, Tx2 = 3, Rx2 = 4, Tx3 = 5, Rx3 = 6, CrcOk = 7, CrcError = 8, Timeout = 9 };
+enum : uint8_t {
+  Tx1 = 1,
+  Rx1 = 2,
+  Tx2 = 3,
+  Rx2 = 4,
+  Tx3 = 5,
+  Rx3 = 6,
+  CrcOk = 7,
+  CrcError = 8,
+  Timeout = 9
+};
 
 // Port events and modem status bits as the line notifications carry them.
 enum : uint32_t {

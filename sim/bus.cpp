@@ -14,4 +14,20 @@ Controller* Bus::Find(uint16_t code) {
   return nullptr;
 }
 
+std::vector<Bytes> TakeFrames(Bytes& pending, const std::function<int()>& frameLength,
+                              const std::function<bool(std::span<const uint8_t>)>& valid) {
+  std::vector<Bytes> frames;
+  for (;;) {
+    const int length = frameLength();
+    if (length == 0 || (length > 0 && pending.size() < static_cast<size_t>(length))) break;
+    if (length < 0 || !valid({pending.data(), static_cast<size_t>(length)})) {
+      pending.erase(pending.begin());
+      continue;
+    }
+    frames.emplace_back(pending.begin(), pending.begin() + length);
+    pending.erase(pending.begin(), pending.begin() + length);
+  }
+  return frames;
+}
+
 }  // namespace veltra::sim

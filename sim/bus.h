@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,12 @@ class LineDevice {
   // A quiet line ends any half-received frame.
   virtual void LineIdle() = 0;
 };
+
+// Cuts whole, valid frames off the head of a receive buffer. frameLength() tells the length
+// of the frame at the head: 0 while more bytes are needed, -1 when none can start there.
+// Where no valid frame starts, one byte is dropped and the search goes on.
+std::vector<Bytes> TakeFrames(Bytes& pending, const std::function<int()>& frameLength,
+                              const std::function<bool(std::span<const uint8_t>)>& valid);
 
 // Decodes the 10-bit controller code from the first two bytes of a controller request.
 inline uint16_t CodeFromHeader(uint8_t h, uint8_t c) {

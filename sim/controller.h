@@ -41,7 +41,9 @@ class Controller {
   // Finishes a mailbox job whose time has come; every access does this first.
   void Settle();
 
-  std::span<const uint8_t> block(int n) const { return {memory_.data() + n * kBlockSize, kBlockSize}; }
+  std::span<const uint8_t> block(int n) const {
+    return {memory_.data() + n * kBlockSize, kBlockSize};
+  }
   const std::array<uint8_t, kEepromSize>& eeprom() const { return eeprom_; }
 
  private:

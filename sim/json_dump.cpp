@@ -38,7 +38,8 @@ std::string DumpJson(Bus& bus, KmxInterface* kmx) {
   const char* sep = "";
   for (const auto& c : bus.controllers()) {
     c->Settle();
-    out << sep << "{\"code\": " << c->code() << ", \"mode\": \"" << (c->bios() ? "bios" : "firmware")
+    out << sep << "{\"code\": " << c->code() << ", \"mode\": \""
+        << (c->bios() ? "bios" : "firmware")
         << "\", \"state\": " << int{c->block(kInterpreterBlock)[0]}
         << ", \"flash_start\": 0, \"flash\": \"\", \"eeprom\": \"" << ToHex(c->eeprom())
         << "\", \"blocks\": {";
@@ -56,8 +57,8 @@ std::string DumpJson(Bus& bus, KmxInterface* kmx) {
   }
   out << "], \"zurs\": []";
   if (kmx != nullptr) {
-    out << ", \"kmx\": {\"eeprom\": \"" << ToHex(kmx->eeprom()) << "\", \"resets\": " << kmx->resets()
-        << "}";
+    out << ", \"kmx\": {\"eeprom\": \"" << ToHex(kmx->eeprom())
+        << "\", \"resets\": " << kmx->resets() << "}";
   }
   out << "}";
   return out.str();

@@ -11,7 +11,14 @@ constexpr uint8_t kWriteFunction = 0x65;
 constexpr uint8_t kReadFunction = 0x64;
 constexpr uint8_t kIllegalAddress = 2;
 
-enum : uint8_t { kShortRequest = 1, kTransparent = 3, kBlockRequest = 4, kReadEeprom = 5, kWriteEeprom = 6, kReset = 7 };
+enum : uint8_t {
+  kShortRequest = 1,
+  kTransparent = 3,
+  kBlockRequest = 4,
+  kReadEeprom = 5,
+  kWriteEeprom = 6,
+  kReset = 7
+};
 enum : uint8_t { kReadShort = 0, kWriteShort = 4, kReadBlock = 7, kWriteBlock = 8 };
 // Completion codes in status position 2.
 enum : uint8_t { kPending = 0, kDone = 1, kNoAnswer = 2, kRefused = 3 };
@@ -34,20 +41,13 @@ int KmxInterface::FrameLength() const {
 std::vector<Bytes> KmxInterface::Receive(std::span<const uint8_t> bytes) {
   pending_.insert(pending_.end(), bytes.begin(), bytes.end());
   std::vector<Bytes> answers;
-  for (;;) {
-    const int length = FrameLength();
-    if (length == 0 || (length > 0 && pending_.size() < static_cast<size_t>(length))) break;
-    bool valid = length > 0;
-    if (valid) {
-      const uint16_t crc = ModbusCrc({pending_.data(), static_cast<size_t>(length) - 2});
-      valid = pending_[length - 2] == (crc & 0xFF) && pending_[length - 1] == (crc >> 8);
-    }
-    if (!valid) {
-      pending_.erase(pending_.begin());
-      continue;
-    }
-    const Bytes frame(pending_.begin(), pending_.begin() + length);
-    pending_.erase(pending_.begin(), pending_.begin() + length);
+  const auto frames = TakeFrames(
+      pending_, [this] { return FrameLength(); },
+      [](std::span<const uint8_t> f) {
+        const uint16_t crc = ModbusCrc(f.first(f.size() - 2));
+        return f[f.size() - 2] == (crc & 0xFF) && f.back() == (crc >> 8);
+      });
+  for (const Bytes& frame : frames) {
     if (auto answer = Serve(frame)) answers.push_back(std::move(*answer));
   }
   return answers;
@@ -113,7 +113,8 @@ void KmxInterface::Execute(std::span<const uint8_t> c) {
       return;
     }
     case kReset:
-      if (c.size() >= 5 && std::all_of(c.begin(), c.begin() + 5, [](uint8_t b) { return b == kReset; })) {
+      if (c.size() >= 5 &&
+          std::all_of(c.begin(), c.begin() + 5, [](uint8_t b) { return b == kReset; })) {
         status_.fill(0);
         ++resets_;
       }

@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove(options->symlink, ec);
     std::filesystem::create_symlink(sim->SlavePath(), options->symlink, ec);
-    if (ec) std::cerr << "k480sim: cannot link " << options->symlink << ": " << ec.message() << "\n";
+    if (ec)
+      std::cerr << "k480sim: cannot link " << options->symlink << ": " << ec.message() << "\n";
   }
   std::cout << "PTY " << sim->SlavePath() << std::endl;
 
@@ -164,7 +165,8 @@ int main(int argc, char** argv) {
           if (options->dump.empty()) {
             std::cout << sim->DumpJson() << std::endl;
           } else {
-            std::cout << (WriteDump(*sim, options->dump) ? "OK" : "ERR cannot write dump") << std::endl;
+            std::cout << (WriteDump(*sim, options->dump) ? "OK" : "ERR cannot write dump")
+                      << std::endl;
           }
         } else if (!r.reply.empty()) {
           std::cout << r.reply << std::endl;

@@ -20,7 +20,10 @@ constexpr size_t kReceivedLogLimit = 1 << 20;
 }  // namespace
 
 PtyServer::PtyServer(Handler onBytes, std::function<void()> onIdle, LineOptions options)
-    : onBytes_(std::move(onBytes)), onIdle_(std::move(onIdle)), options_(options), rng_(options.seed) {
+    : onBytes_(std::move(onBytes)),
+      onIdle_(std::move(onIdle)),
+      options_(options),
+      rng_(options.seed) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   char name[256] = {};
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0 ||
@@ -107,7 +110,8 @@ void PtyServer::Send(std::vector<uint8_t> answer) {
   }
   if (answer.empty() || dropRoll < o.drop) return;
   if (garbleRoll < o.garble) answer[where] ^= flip;
-  const auto perByte = o.baud ? std::chrono::microseconds(10'000'000 / o.baud) : std::chrono::microseconds(0);
+  const auto perByte =
+      o.baud ? std::chrono::microseconds(10'000'000 / o.baud) : std::chrono::microseconds(0);
   auto next = std::chrono::steady_clock::now();
   size_t done = 0;
   while (done < answer.size()) {

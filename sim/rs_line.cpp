@@ -34,19 +34,10 @@ int RsLine::FrameLength() const {
 std::vector<Bytes> RsLine::Receive(std::span<const uint8_t> bytes) {
   pending_.insert(pending_.end(), bytes.begin(), bytes.end());
   std::vector<Bytes> answers;
-  for (;;) {
-    const int length = FrameLength();
-    if (length == 0 || (length > 0 && pending_.size() < static_cast<size_t>(length))) break;
-    const bool whole = length > 0;
-    const bool valid = whole && RsSum({pending_.data(), static_cast<size_t>(length) - 1}) ==
-                                    pending_[length - 1];
-    if (!valid) {
-      // Not a frame here: look for one starting at the next byte.
-      pending_.erase(pending_.begin());
-      continue;
-    }
-    const Bytes frame(pending_.begin(), pending_.begin() + length);
-    pending_.erase(pending_.begin(), pending_.begin() + length);
+  const auto frames = TakeFrames(
+      pending_, [this] { return FrameLength(); },
+      [](std::span<const uint8_t> f) { return RsSum(f.first(f.size() - 1)) == f.back(); });
+  for (const Bytes& frame : frames) {
     if (auto answer = Serve(frame)) answers.push_back(std::move(*answer));
   }
   return answers;

@@ -28,7 +28,9 @@ Simulation::Simulation(LinkKind link, const std::vector<ControllerSpec>& control
 }
 
 // The line stops before the devices it serves go away.
-Simulation::~Simulation() { server_.reset(); }
+Simulation::~Simulation() {
+  server_.reset();
+}
 
 std::string Simulation::DumpJson() {
   std::lock_guard lock(mutex_);

@@ -1,12 +1,12 @@
 // The library's exports against simulated devices on pseudo-terminals.
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
-
-#include <gtest/gtest.h>
 
 #include "busdriver/driverq5.h"
 #include "sim/modbus.h"
@@ -46,11 +46,16 @@ Lines& L() {
   return *lines;
 }
 
-Simulation& SimFor(bool rs) { return rs ? L().rs : L().kmx; }
-uint8_t PortFor(bool rs) { return rs ? kRsPort : kKmxPort; }
+Simulation& SimFor(bool rs) {
+  return rs ? L().rs : L().kmx;
+}
+uint8_t PortFor(bool rs) {
+  return rs ? kRsPort : kKmxPort;
+}
 
 Bytes Memory(Simulation& s, uint8_t block, uint16_t offset, size_t count) {
-  return s.Locked([&](Simulation::Devices& d) { return *d.bus.Find(kCode)->Read(block, offset, count); });
+  return s.Locked(
+      [&](Simulation::Devices& d) { return *d.bus.Find(kCode)->Read(block, offset, count); });
 }
 
 class BusExports : public ::testing::TestWithParam<bool> {
@@ -103,7 +108,8 @@ TEST_P(BusExports, ControllerEepromGoesThroughTheMailbox) {
   const bool rs = GetParam();
   const uint8_t p = PortFor(rs);
   const uint8_t stored[10] = {9, 8, 7, 6, 5, 4, 3, 2, 1, rs};
-  SimFor(rs).Locked([&](Simulation::Devices& d) { return d.bus.Find(kCode)->WriteEeprom(0x0102, stored); });
+  SimFor(rs).Locked(
+      [&](Simulation::Devices& d) { return d.bus.Find(kCode)->WriteEeprom(0x0102, stored); });
   const uint64_t before = SimFor(rs).line().Received().size();
   uint8_t got[10] = {};
   const auto start = std::chrono::steady_clock::now();
@@ -142,18 +148,24 @@ TEST(BusExportChecks, RefusedArgumentsShowTheirMessageAndSendNothing) {
   const Case cases[] = {
       {"read 25 bytes", [&] { return LeerBloqueMemoriaRegulador(1, true, kCode, 0, 0, 25, buf); },
        "Error: Tamaño máximo de paquete 24"},
-      {"write 25 bytes", [&] { return EscribirBloqueMemoriaRegulador(1, true, kCode, 0, 0, 25, buf); },
+      {"write 25 bytes",
+       [&] { return EscribirBloqueMemoriaRegulador(1, true, kCode, 0, 0, 25, buf); },
        "Error: Tamaño máximo de paquete 24"},
       {"read port 0", [&] { return LeerBloqueMemoriaRegulador(0, true, kCode, 0, 0, 4, buf); },
        "Error: Puerto ha de ser > 0"},
-      {"write port 21", [&] { return EscribirBloqueMemoriaRegulador(21, false, kCode, 0, 0, 4, buf); },
+      {"write port 21",
+       [&] { return EscribirBloqueMemoriaRegulador(21, false, kCode, 0, 0, 4, buf); },
        "Error: Puerto ha de ser < 20"},
-      {"size before port", [&] { return LeerBloqueMemoriaRegulador(0, true, kCode, 0, 0, 30, buf); },
+      {"size before port",
+       [&] { return LeerBloqueMemoriaRegulador(0, true, kCode, 0, 0, 30, buf); },
        "Error: Tamaño máximo de paquete 24"},
-      {"EEPROM write of 21 bytes", [&] { return EscribirBloqueEpromRegulador(1, true, kCode, 0, 0, 21, buf); },
+      {"EEPROM write of 21 bytes",
+       [&] { return EscribirBloqueEpromRegulador(1, true, kCode, 0, 0, 21, buf); },
        "Error: Tamaño máximo de paquete 24"},
-      {"KMX EEPROM read of 25", [&] { return LeerBloqueEpromKMX(2, 0, 25, buf); }, "Tamaño maximo 24 bytes"},
-      {"KMX EEPROM write of 25", [&] { return EscribirBloqueEpromKMX(2, 0, 25, buf); }, "Tamaño maximo 24 bytes"},
+      {"KMX EEPROM read of 25", [&] { return LeerBloqueEpromKMX(2, 0, 25, buf); },
+       "Tamaño maximo 24 bytes"},
+      {"KMX EEPROM write of 25", [&] { return EscribirBloqueEpromKMX(2, 0, 25, buf); },
+       "Tamaño maximo 24 bytes"},
       {"typed read port 0", [&] { return LeerByteRegulador(0, true, kCode, 0, 0, buf); }, ""},
       {"typed write port 21", [&] { return EscribirLongRegulador(21, true, kCode, 0, 0, 5); }, ""},
   };
@@ -261,8 +273,8 @@ TEST(BusExportFailures, BadAnswersNeverBreakTheLibrary) {
       {},                                                // silence
       {0x23, 0x01, 0x05, 0x05, 0x05, 0x2E},              // valid sum, one byte too long
   };
-  sim::PtyServer line(
-      [&](std::span<const uint8_t>) { return std::vector<Bytes>{answers[which]}; }, [] {}, {});
+  sim::PtyServer line([&](std::span<const uint8_t>) { return std::vector<Bytes>{answers[which]}; },
+                      [] {}, {});
   setenv("DRIVERQ5_COM6", line.SlavePath().c_str(), 1);
   for (int i = 0; i < static_cast<int>(answers.size()); ++i) {
     which = i;

@@ -16,21 +16,27 @@ TEST(BusFrames, BuildsTheDocumentedRequests) {
     Frame expected;
   };
   const Case cases[] = {
-      {"RS read, block 0, offset 0x0102, code 0x0123", BuildRsRead(0x0123, 9, 0, 0x0102, 2),
+      {"RS read, block 0, offset 0x0102, code 0x0123",
+       BuildRsRead(0x0123, 9, 0, 0x0102, 2),
        {0x55, 0x23, 9, 0x02, 0x01, 0x02, 0x86}},
-      {"RS read, block form", BuildRsRead(0x0001, 4, 7, 0x0074, 3),
+      {"RS read, block form",
+       BuildRsRead(0x0001, 4, 7, 0x0074, 3),
        {0x15, 0x01, 4, 0xE0, 3, 7, 7, 0x00, 0x74, 0x7F}},
-      {"RS write of 0x41 at block 7 offset 5, code 1", BuildRsWrite(1, 3, 7, 5, letterA),
+      {"RS write of 0x41 at block 7 offset 5, code 1",
+       BuildRsWrite(1, 3, 7, 5, letterA),
        {0x15, 0x01, 3, 0xE0, 0x01, 0x08, 0x07, 0x00, 0x05, 0x41, 0x4F}},
-      {"RS write, block 0", BuildRsWrite(0x0201, 1, 0, 0x0010, word),
+      {"RS write, block 0",
+       BuildRsWrite(0x0201, 1, 0, 0x0010, word),
        {0x95, 0x01, 1, 0x82, 0x00, 0x10, 0x34, 0x12, 0x6F}},
-      {"Modbus read of 5 status bytes", BuildModbusRead(1, 0x64, 100, 5),
+      {"Modbus read of 5 status bytes",
+       BuildModbusRead(1, 0x64, 100, 5),
        {0x01, 0x64, 0x00, 0x64, 0x00, 0x05, 0xF1, 0xDE}},
       {"Modbus write of a short read command",
        BuildModbusWrite(1, 0x65, 0, BuildKmxMemoryCommand(false, 1, 7, 0, 0x10, 2, {})),
        {0x01, 0x65, 0x00, 0x00, 0x00, 0x08, 0x08, 0x01, 0x07, 0x15, 0x01, 0x00, 0x00, 0x10, 0x02,
         0x06, 0xF8}},
-      {"KMX block write command", BuildKmxMemoryCommand(true, 0x0123, 9, 7, 0x0105, 2, word),
+      {"KMX block write command",
+       BuildKmxMemoryCommand(true, 0x0123, 9, 7, 0x0105, 2, word),
        {4, 9, 0x55, 0x23, 8, 7, 0x01, 0x05, 2, 0x34, 0x12}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.built, c.expected) << c.what;

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
-
-#include <gtest/gtest.h>
 
 #include "busdriver/kmx.h"
 #include "sim/modbus.h"
@@ -24,7 +24,9 @@ class BusLink : public ::testing::Test {
     ASSERT_TRUE(kmx_.AbrePuerto());
   }
   sim::Bytes Memory(uint8_t block, uint16_t offset, size_t count) {
-    return sim_->Locked([&](sim::Simulation::Devices& d) { return *d.bus.Find(0x123)->Read(block, offset, count); });
+    return sim_->Locked([&](sim::Simulation::Devices& d) {
+      return *d.bus.Find(0x123)->Read(block, offset, count);
+    });
   }
 
   LinkSettings settings_;
@@ -53,7 +55,8 @@ TEST_F(BusLink, RsReadsCountPast200AndSendTheLowByte) {
 TEST_F(BusLink, RsPathReadsAndWritesControllerMemory) {
   Bind(sim::LinkKind::Rs, true);
   const uint8_t preset[] = {1, 2, 3};
-  sim_->Locked([&](sim::Simulation::Devices& d) { return d.bus.Find(0x123)->Write(9, 200, preset); });
+  sim_->Locked(
+      [&](sim::Simulation::Devices& d) { return d.bus.Find(0x123)->Write(9, 200, preset); });
   uint8_t got[3] = {};
   EXPECT_EQ(kmx_.LeerMemoriaReguladorViaRS(0x123, 9, 200, 3, got), 1);
   EXPECT_EQ(std::vector<uint8_t>(got, got + 3), std::vector<uint8_t>(preset, preset + 3));

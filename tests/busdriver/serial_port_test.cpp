@@ -1,11 +1,10 @@
 #include "busdriver/serial_port.h"
 
+#include <gtest/gtest.h>
 #include <poll.h>
 
 #include <chrono>
 #include <condition_variable>
-
-#include <gtest/gtest.h>
 
 #include "tests/busdriver/pty_pair.h"
 
@@ -56,7 +55,9 @@ TEST(BusSerialPort, MissingDeviceRaisesTheOpenError) {
     port.Open();
     FAIL() << "opened a missing device";
   } catch (const EComError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("TThreadComPort : cannot open /nonexistent/ttyVeltra\r", 0), 0u);
+    EXPECT_EQ(
+        std::string(e.what()).rfind("TThreadComPort : cannot open /nonexistent/ttyVeltra\r", 0),
+        0u);
   }
   EXPECT_FALSE(port.IsOpen());
 }
@@ -74,8 +75,10 @@ TEST(BusSerialPort, TerminatorTextRoundTripsAndRejectsBadTexts) {
   const Case cases[] = {
       {"#", "Terminator string cannot be empty!"},
       {"", "Terminator string cannot be empty!"},
-      {"#13#x", "Illegal terminator string.\rformat : #<asciicode>#<asciicode>#<...>\rexample: #13#10"},
-      {"#13##10", "Illegal terminator string.\rformat : #<asciicode>#<asciicode>#<...>\rexample: #13#10"},
+      {"#13#x",
+       "Illegal terminator string.\rformat : #<asciicode>#<asciicode>#<...>\rexample: #13#10"},
+      {"#13##10",
+       "Illegal terminator string.\rformat : #<asciicode>#<asciicode>#<...>\rexample: #13#10"},
   };
   for (const Case& c : cases) {
     port.SetTerminator("#7");

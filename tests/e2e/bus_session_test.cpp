@@ -1,10 +1,9 @@
 // A host program's session through libDriverQ5.so against a running k480sim.
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <cstdlib>
 #include <cstring>
-
-#include <gtest/gtest.h>
 
 #include "busdriver/driverq5.h"
 #include "tests/sim/sim_process.h"

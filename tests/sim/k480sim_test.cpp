@@ -1,9 +1,8 @@
 // The k480sim program itself: its first line, the command channel, signals and the dump.
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "tests/sim/sim_process.h"
 #include "tests/support/temp_dir.h"
@@ -15,8 +14,8 @@ TEST(SimProgram, ServesUntilSigtermAndDumpsItsDevices) {
   testing::TempDir dir;
   const auto link = dir / "ttyK480";
   const auto dump = dir / "state.json";
-  testing::SimProcess sim({"--link", "qc5", "--controller", "5", "--controller", "9:bios", "--symlink",
-                  link.string(), "--dump", dump.string(), "--seed", "3"});
+  testing::SimProcess sim({"--link", "qc5", "--controller", "5", "--controller", "9:bios",
+                           "--symlink", link.string(), "--dump", dump.string(), "--seed", "3"});
   const std::string first = sim.Line();
   ASSERT_EQ(first.rfind("PTY /dev/pts/", 0), 0u) << first;
   EXPECT_EQ(std::filesystem::read_symlink(link).string(), first.substr(4));

@@ -18,11 +18,17 @@ class SimKmx : public ::testing::Test {
 
   // Writes a command to the command area; true when the write was acknowledged.
   bool Command(const Bytes& command) {
-    Bytes frame{1, 0x65, 0, 0, 0, static_cast<uint8_t>(command.size()),
+    Bytes frame{1,
+                0x65,
+                0,
+                0,
+                0,
+                static_cast<uint8_t>(command.size()),
                 static_cast<uint8_t>(command.size())};
     frame.insert(frame.end(), command.begin(), command.end());
     const auto answers = kmx_.Receive(WithCrc(frame));
-    return answers == std::vector<Bytes>{WithCrc({1, 0x65, 0, 0, 0, static_cast<uint8_t>(command.size())})};
+    return answers ==
+           std::vector<Bytes>{WithCrc({1, 0x65, 0, 0, 0, static_cast<uint8_t>(command.size())})};
   }
   // Reads n bytes of the status area through Modbus.
   Bytes Status(uint8_t n) {
@@ -56,10 +62,10 @@ TEST_F(SimKmx, ReportsRequestsThatFail) {
     uint8_t completion;
   };
   const Case cases[] = {
-      {{1, 5, 0x15, 0x07, 0, 0x00, 0x00, 1}, 2},  // nobody with code 7
+      {{1, 5, 0x15, 0x07, 0, 0x00, 0x00, 1}, 2},     // nobody with code 7
       {{4, 6, 0x55, 0x23, 7, 3, 0x00, 0xFF, 2}, 2},  // past the block
-      {{1, 7, 0x55, 0x23, 9, 0x00, 0x00, 1}, 3},  // unknown kind
-      {{4, 8, 0x55}, 3},                          // cut short
+      {{1, 7, 0x55, 0x23, 9, 0x00, 0x00, 1}, 3},     // unknown kind
+      {{4, 8, 0x55}, 3},                             // cut short
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Command(c.command));

@@ -52,7 +52,9 @@ class SimProcess {
       line += c;
     }
   }
-  void Say(const std::string& text) { [[maybe_unused]] ssize_t n = write(in_, text.data(), text.size()); }
+  void Say(const std::string& text) {
+    [[maybe_unused]] ssize_t n = write(in_, text.data(), text.size());
+  }
   void CloseInput() {
     close(in_);
     in_ = -1;
