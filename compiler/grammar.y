@@ -8,6 +8,8 @@
 // The parser keeps at most 1024 entries; the 1025th push reports the overflow.
 #define YYINITDEPTH 1025
 #define YYMAXDEPTH 1025
+// The stacks never leave their first arrays, so there is never anything to free.
+#define YYSTACK_USE_ALLOCA 1
 }
 
 %code {

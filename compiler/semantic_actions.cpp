@@ -62,6 +62,7 @@ TOperando Compiler::declareVariable(TOperando id, int32_t tipo) {
   id.Clase = kClaseVariable;
   id.Tipo = tipo;
   Insert(id, kSinSituar, kSinSituar);
+  if (abortRequest) return id;  // a refused name ends the parse here
   Trace(linea(id) + "Variable " + std::string(palabraTipo(tipo)) + id.Nombre);
   return id;
 }
@@ -77,6 +78,7 @@ TOperando Compiler::declareArray(TOperando id, const TOperando& longitud, int32_
   id.Tipo = kTipoArray + tipo;
   id.NumElementos = static_cast<uint8_t>(elementos);
   Insert(id, kSinSituar, kSinSituar);
+  if (abortRequest) return id;  // a refused name ends the parse here
   Trace(linea(id) + "Variable " + std::string(palabraTipo(tipo)) + id.Nombre);
   return id;
 }
@@ -93,6 +95,7 @@ TOperando Compiler::integerLiteral(TOperando literal) {
   literal.Clase = kClaseConstante;
   literal.Tipo = kTipoLong;
   Insert(literal, kSinSituar, kSinSituar);
+  if (abortRequest) return literal;
   Trace(linea(literal) + "Expresion: Numero   " + literal.Nombre);
   Emit(op::LOAD, literal);
   return literal;
@@ -102,6 +105,7 @@ TOperando Compiler::realLiteral(TOperando literal) {
   literal.Clase = kClaseConstante;
   literal.Tipo = kTipoFloat;
   Insert(literal, kSinSituar, kSinSituar);
+  if (abortRequest) return literal;
   Trace(linea(literal) + "Expresion: Real     " + literal.Nombre);
   Emit(op::LOAD, literal);
   return literal;
@@ -126,6 +130,7 @@ TOperando Compiler::stringConstant(TOperando cadena) {
   cadena.Tipo = kTipoCadena;
   cadena.NumElementos = static_cast<uint8_t>(cadena.Nombre.size());
   Insert(cadena, kSinSituar, kSinSituar);
+  if (abortRequest) return cadena;
   Trace(linea(cadena) + "CONST_ARRAY_OF_CHAR " + cadena.Nombre);
   cadena.Tipo = tipoDe(cadena.Nombre);
   Emit(op::LOAD, cadena);
@@ -230,6 +235,7 @@ void Compiler::stepLiteral(TOperando literal) {
   literal.Clase = kClaseConstante;
   literal.Tipo = kTipoLong;
   Insert(literal, kSinSituar, kSinSituar);
+  if (abortRequest) return;
   Trace(linea(literal) + "Expresion: Numero   " + literal.Nombre);
   Emit(op::LOAD, literal);
 }
@@ -268,6 +274,7 @@ void Compiler::subStart(TOperando nombre) {
   }
   nombre.Clase = kClaseRutina;
   Insert(nombre, kSinSituar, kSinSituar);
+  if (abortRequest) return;
   Trace(linea(nombre) + "INI_SUB_ " + nombre.Nombre);
   emitLabelled(op::INI_SUB, nombre, "INI_SUB_");
   ++AmbitoActual;
@@ -344,6 +351,7 @@ TOperando Compiler::callArgument(TOperando argumento, Argumento clase) {
       argumento.Clase = kClaseConstante;
       argumento.Tipo = entero ? kTipoLong : kTipoFloat;
       Insert(argumento, kSinSituar, kSinSituar);
+      if (abortRequest) break;
       Trace(linea(argumento) + "parametro de llamada " + (entero ? "NUMBER: " : "REALNUMBER: ") +
             argumento.Nombre);
       Emit(op::LOAD, argumento);
