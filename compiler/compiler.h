@@ -110,7 +110,6 @@ class Compiler {
   void forMark(TOperando& forToken);
   void toMark(const TOperando& forToken);
   void stepMark(const TOperando& forToken);
-  void stepLiteral(TOperando literal);
   void stepVariable(TOperando referencia);
   void next(const TOperando& forToken);
 
@@ -138,6 +137,9 @@ class Compiler {
 
  private:
   void emitLabelled(uint8_t codigo, TOperando operando, std::string_view prefijo);
+  void newLabel(TOperando& keyword);
+  void labelStep(uint8_t codigo, const TOperando& construct, std::string_view prefijo,
+                 const TOperando& lineOf, std::string_view traceWord = {});
   std::optional<int32_t> parameterType(std::string_view nombre) const;
   std::string stageLine(std::string_view text) const;
 

@@ -135,7 +135,7 @@ for_stmt
   ;
 
 step_part
-  : STEP NUMBER { ACT(c.stepLiteral($2)); }
+  : STEP NUMBER { ACT(c.integerLiteral($2)); }
   | STEP lvalue { ACT(c.stepVariable($2)); }
   ;
 

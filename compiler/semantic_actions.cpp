@@ -176,68 +176,63 @@ void Compiler::assignment(const TOperando& destino) {
 
 // --- IF, WHILE, FOR: one label per construct, carried in its keyword's value ---
 
+void Compiler::newLabel(TOperando& keyword) {
+  keyword.Nombre = std::to_string(++ContadorEtiquetas);
+}
+
+// Trace "linea N WORD n" (N from lineOf) and the pseudo-instruction PREFIX+n with the
+// construct's operand.
+void Compiler::labelStep(uint8_t codigo, const TOperando& construct, std::string_view prefijo,
+                         const TOperando& lineOf, std::string_view traceWord) {
+  Trace(linea(lineOf) + std::string(traceWord.empty() ? prefijo : traceWord) + " " +
+        construct.Nombre);
+  emitLabelled(codigo, construct, prefijo);
+}
+
 void Compiler::ifMark(TOperando& ifToken) {
-  ifToken.Nombre = std::to_string(++ContadorEtiquetas);
-  Trace(linea(ifToken) + "IF " + ifToken.Nombre);
-  emitLabelled(op::IF, ifToken, "IF");
+  newLabel(ifToken);
+  labelStep(op::IF, ifToken, "IF", ifToken);
 }
 
 void Compiler::thenMark(const TOperando& ifToken, const TOperando& condicion) {
-  Trace(linea(condicion) + "THEN " + ifToken.Nombre);
-  emitLabelled(op::THEN, ifToken, "THEN");
+  labelStep(op::THEN, ifToken, "THEN", condicion);
 }
 
 void Compiler::elseMark(const TOperando& ifToken) {
+  // The only marker whose trace has no line.
   Trace("ELSE " + ifToken.Nombre);
   emitLabelled(op::ELSE, ifToken, "ELSE");
 }
 
 void Compiler::endIf(const TOperando& ifToken, const TOperando& endifToken) {
-  Trace(linea(endifToken) + "ENDIF " + ifToken.Nombre);
-  emitLabelled(op::ENDIF, ifToken, "ENDIF");
+  labelStep(op::ENDIF, ifToken, "ENDIF", endifToken);
 }
 
 void Compiler::whileMark(TOperando& whileToken) {
-  whileToken.Nombre = std::to_string(++ContadorEtiquetas);
-  Trace(linea(whileToken) + "WHILE " + whileToken.Nombre);
-  emitLabelled(op::WHILE, whileToken, "WHILE");
+  newLabel(whileToken);
+  labelStep(op::WHILE, whileToken, "WHILE", whileToken);
 }
 
 void Compiler::doWhileMark(const TOperando& whileToken) {
-  Trace(linea(whileToken) + "WHILE " + whileToken.Nombre);
-  emitLabelled(op::DOWHILE, whileToken, "DOWHILE");
+  labelStep(op::DOWHILE, whileToken, "DOWHILE", whileToken, "WHILE");
 }
 
 void Compiler::wend(const TOperando& whileToken, const TOperando& wendToken) {
-  Trace(linea(wendToken) + "WEND " + whileToken.Nombre);
   TOperando operando = whileToken;
   operando.Linea = wendToken.Linea;
-  emitLabelled(op::WEND, operando, "WEND");
+  labelStep(op::WEND, operando, "WEND", wendToken);
 }
 
+// Every FOR marker, NEXT included, carries the FOR keyword's line.
 void Compiler::forMark(TOperando& forToken) {
-  forToken.Nombre = std::to_string(++ContadorEtiquetas);
-  Trace(linea(forToken) + "FOR " + forToken.Nombre);
-  emitLabelled(op::FOR, forToken, "FOR");
+  newLabel(forToken);
+  labelStep(op::FOR, forToken, "FOR", forToken);
 }
 
-void Compiler::toMark(const TOperando& forToken) {
-  Trace(linea(forToken) + "TO " + forToken.Nombre);
-  emitLabelled(op::TO, forToken, "TO");
-}
+void Compiler::toMark(const TOperando& forToken) { labelStep(op::TO, forToken, "TO", forToken); }
 
 void Compiler::stepMark(const TOperando& forToken) {
-  Trace(linea(forToken) + "STEP " + forToken.Nombre);
-  emitLabelled(op::STEP, forToken, "STEP");
-}
-
-void Compiler::stepLiteral(TOperando literal) {
-  literal.Clase = kClaseConstante;
-  literal.Tipo = kTipoLong;
-  Insert(literal, kSinSituar, kSinSituar);
-  if (abortRequest) return;
-  Trace(linea(literal) + "Expresion: Numero   " + literal.Nombre);
-  Emit(op::LOAD, literal);
+  labelStep(op::STEP, forToken, "STEP", forToken);
 }
 
 void Compiler::stepVariable(TOperando referencia) {
@@ -253,8 +248,7 @@ void Compiler::stepVariable(TOperando referencia) {
 }
 
 void Compiler::next(const TOperando& forToken) {
-  Trace(linea(forToken) + "NEXT " + forToken.Nombre);
-  emitLabelled(op::NEXT, forToken, "NEXT");
+  labelStep(op::NEXT, forToken, "NEXT", forToken);
 }
 
 // --- SUB definitions and RETURN ---

@@ -11,6 +11,13 @@
 namespace veltra::compiler::testing {
 namespace {
 
+TOperando variable(std::string nombre) {
+  TOperando v;
+  v.Nombre = std::move(nombre);
+  v.Clase = kClaseVariable;
+  return v;
+}
+
 int entriesNamed(const Compiler& c, std::string_view nombre) {
   return static_cast<int>(c.TablaSimbolos.allNamed(nombre).size());
 }
@@ -135,10 +142,7 @@ TEST(SymbolTable, LookupsReportAndStopWhileAborted) {
   EXPECT_EQ(k.tipoDe("ZZ"), 0);
   EXPECT_EQ(k.claseDe("ZZ"), 0);
   const int before = k.TablaSimbolos.count();
-  TOperando v;
-  v.Nombre = "NUEVA";
-  v.Clase = kClaseVariable;
-  k.Insert(v, 255, 255);
+  k.Insert(variable("NUEVA"), 255, 255);
   EXPECT_EQ(k.TablaSimbolos.count(), before);
   EXPECT_EQ(k.ListaMensajes.size(), 1u);
 }
@@ -147,10 +151,7 @@ TEST(SymbolTable, BlankVariableNamesAreNotInserted) {
   auto c = compile("");
   Compiler& k = c->compiler;
   const int before = k.TablaSimbolos.count();
-  TOperando v;
-  v.Nombre = "  ";
-  v.Clase = kClaseVariable;
-  k.Insert(v, 255, 255);
+  k.Insert(variable("  "), 255, 255);
   EXPECT_EQ(k.TablaSimbolos.count(), before);
 }
 
