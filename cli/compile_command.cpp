@@ -53,6 +53,7 @@ std::string parseOptions(const std::vector<std::string>& args, Options& options)
 }
 
 bool readFile(const std::filesystem::path& path, std::string& bytes) {
+  if (!std::filesystem::is_regular_file(path)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream content;

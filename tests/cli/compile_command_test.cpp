@@ -138,6 +138,7 @@ TEST(CompileCommand, UsageErrorsExitTwo) {
            {source, "--bogus", "x"},
            {source, source},
            {(dir / "missing.bas").string()},
+           {dir.path().string()},
            {source, "--settings", (dir / "missing.ini").string()},
            {source, "--image", (dir / "o.bin").string()},
        }) {
