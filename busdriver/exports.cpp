@@ -18,6 +18,11 @@ bool Guarded(F f) {
   }
 }
 
+// A missing buffer is refused before anything else: there is nothing to fill or send.
+bool MissingBuffer(const void* buffer, uint16_t tamano) {
+  return buffer == nullptr && tamano > 0;
+}
+
 template <typename T>
 bool ReadTyped(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque, uint16_t inicio, T* dato) {
   if (dato == nullptr) return false;
@@ -86,6 +91,7 @@ bool EscribirFloatRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloqu
 
 bool LeerBloqueMemoriaRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
                                 uint16_t inicio, uint16_t tamano, uint8_t* buffer) {
+  if (MissingBuffer(buffer, tamano)) return false;
   return Guarded([&] {
     return vb::LeerBloqueMemoriaRegulador(vb::TheLibrary(), kmx, RS, codigo, bloque, inicio, tamano,
                                           buffer);
@@ -94,6 +100,7 @@ bool LeerBloqueMemoriaRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t b
 
 bool EscribirBloqueMemoriaRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
                                     uint16_t inicio, uint16_t tamano, const uint8_t* buffer) {
+  if (MissingBuffer(buffer, tamano)) return false;
   return Guarded([&] {
     return vb::EscribirBloqueMemoriaRegulador(vb::TheLibrary(), kmx, RS, codigo, bloque, inicio,
                                               tamano, buffer);
@@ -102,6 +109,7 @@ bool EscribirBloqueMemoriaRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8
 
 bool LeerBloqueEpromRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t /*bloque*/,
                               uint16_t inicio, uint16_t tamano, uint8_t* buffer) {
+  if (MissingBuffer(buffer, tamano)) return false;
   return Guarded([&] {
     return vb::LeerBloqueEpromRegulador(vb::TheLibrary(), kmx, RS, codigo, inicio, tamano, buffer);
   });
@@ -109,6 +117,7 @@ bool LeerBloqueEpromRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t /*b
 
 bool EscribirBloqueEpromRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t /*bloque*/,
                                   uint16_t inicio, uint16_t tamano, const uint8_t* buffer) {
+  if (MissingBuffer(buffer, tamano)) return false;
   return Guarded([&] {
     return vb::EscribirBloqueEpromRegulador(vb::TheLibrary(), kmx, RS, codigo, inicio, tamano,
                                             buffer);
@@ -116,11 +125,13 @@ bool EscribirBloqueEpromRegulador(uint8_t kmx, bool RS, uint16_t codigo, uint8_t
 }
 
 bool LeerBloqueEpromKMX(uint8_t kmx, uint16_t inicio, uint16_t tamano, uint8_t* buffer) {
+  if (MissingBuffer(buffer, tamano)) return false;
   return Guarded(
       [&] { return vb::LeerBloqueEpromKMX(vb::TheLibrary(), kmx, inicio, tamano, buffer); });
 }
 
 bool EscribirBloqueEpromKMX(uint8_t kmx, uint16_t inicio, uint16_t tamano, const uint8_t* buffer) {
+  if (MissingBuffer(buffer, tamano)) return false;
   return Guarded(
       [&] { return vb::EscribirBloqueEpromKMX(vb::TheLibrary(), kmx, inicio, tamano, buffer); });
 }

@@ -166,6 +166,10 @@ TEST(BusExportChecks, RefusedArgumentsShowTheirMessageAndSendNothing) {
        "Tamaño maximo 24 bytes"},
       {"KMX EEPROM write of 25", [&] { return EscribirBloqueEpromKMX(2, 0, 25, buf); },
        "Tamaño maximo 24 bytes"},
+      {"no buffer", [&] { return LeerBloqueMemoriaRegulador(1, true, kCode, 0, 0, 4, nullptr); },
+       ""},
+      {"no EEPROM data",
+       [&] { return EscribirBloqueEpromRegulador(1, true, kCode, 0, 0, 4, nullptr); }, ""},
       {"typed read port 0", [&] { return LeerByteRegulador(0, true, kCode, 0, 0, buf); }, ""},
       {"typed write port 21", [&] { return EscribirLongRegulador(21, true, kCode, 0, 0, 5); }, ""},
   };

@@ -23,6 +23,10 @@ TEST(SimProgram, ServesUntilSigtermAndDumpsItsDevices) {
   EXPECT_EQ(sim.Line(), "OK");
   EXPECT_EQ(sim.Line(), "DATA 01 00");
   EXPECT_EQ(sim.Line().rfind("OK commands:", 0), 0u);
+  sim.Notify(SIGUSR1);
+  sim.Say("stats\n");  // answered after the signal was taken
+  EXPECT_EQ(sim.Line(), "RX 0 TX 0");
+  EXPECT_NE(testing::TempDir::read(dump).find("\"code\": 5"), std::string::npos);
   sim.CloseInput();  // end of input does not stop it
   EXPECT_EQ(sim.Signal(SIGTERM), 0);
   const std::string json = testing::TempDir::read(dump);

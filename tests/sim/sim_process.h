@@ -59,6 +59,7 @@ class SimProcess {
     close(in_);
     in_ = -1;
   }
+  void Notify(int sig) { kill(pid_, sig); }
   int Signal(int sig) {
     kill(pid_, sig);
     return Wait();
