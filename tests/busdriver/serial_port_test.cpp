@@ -142,5 +142,24 @@ TEST(BusSerialPort, ClosedPortSendsNothingAndSurvivesAHangUp) {
   EXPECT_EQ(port.RxBuf(), "");
 }
 
+TEST(BusSerialPort, LineEventsReachTheirHandlersInOrder) {
+  TThreadComPort port;
+  std::vector<std::string> calls;
+  const auto record = [&](const char* line) {
+    return
+        [&calls, line](bool off) { calls.push_back(std::string(line) + (off ? " off" : " on")); };
+  };
+  port.SetOnCTSChanged(record("cts"));
+  port.SetOnDSRChanged(record("dsr"));
+  port.SetOnRLSDChanged(record("rlsd"));
+  port.SetOnRingChanged(record("ring"));
+  port.SetOnError([&](TThreadComPort&) { calls.push_back("error"); });
+  port.EventNotify(kEvRing | kEvErr | kEvCts | kEvDsr | kEvRlsd, kMsCtsOn | kMsRlsdOn);
+  EXPECT_EQ(calls, (std::vector<std::string>{"cts on", "dsr off", "rlsd on", "ring off", "error"}));
+  calls.clear();
+  port.EventNotify(kEvRxChar, 0);  // received data is not a line event
+  EXPECT_TRUE(calls.empty());
+}
+
 }  // namespace
 }  // namespace veltra::busdriver
