@@ -129,6 +129,15 @@ TEST(CompileCommand, ModalMessagesGoToStandardError) {
   EXPECT_EQ(r.err, "Lex-> Caracter Illegal\n");
 }
 
+TEST(CompileCommand, NonAsciiLetterInAUtf8NameIsOneIllegalCharacter) {
+  testing::TempDir dir;
+  const auto source = dir.write("n.bas", "DIM a AS LONG\nAÑO = 1\n");
+  const CliRun r = run({source.string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "Lex-> Caracter Illegal\n");
+  EXPECT_EQ(lines(r.out)[0], "syntax error: character  17 linea 2 char 2");
+}
+
 TEST(CompileCommand, UsageErrorsExitTwo) {
   testing::TempDir dir;
   const std::string source = dir.write("s.bas", "\n").string();
