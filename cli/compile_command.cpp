@@ -89,8 +89,7 @@ bool writePanes(const Options& options, const compiler::Compiler& compiler, std:
 
 }  // namespace
 
-int runCompileCommand(const std::vector<std::string>& args, std::ostream& out,
-                      std::ostream& err) {
+int runCompileCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options options;
   if (const std::string problem = parseOptions(args, options); !problem.empty()) {
     err << "veltra-cli compile: " << problem << '\n' << kUsage;

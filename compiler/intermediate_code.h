@@ -64,9 +64,9 @@ inline constexpr uint8_t kPrimerPseudo = 100;
 
 // Mnemonics of opcodes 0..28, shared with final code.
 inline constexpr std::array<std::string_view, 29> kMnemonicos = {
-    "STORE", "LOAD", "ADD",  "SUB",  "MUL", "DIV",   "EQ_",      "GE_",   "GT_",     "LE_",
-    "LT_",   "NE_",  "JMP",  "FINPRG", "NOP", "AND", "OR",       "FJMP",  "LDX",     "STX",
-    "LOAD@", "RET",  "CALL", "POP",  "%",   "MENOS1", "CALL_LIB", "PRINT", "EnviaSms",
+    "STORE", "LOAD", "ADD",  "SUB",    "MUL", "DIV",    "EQ_",      "GE_",   "GT_",      "LE_",
+    "LT_",   "NE_",  "JMP",  "FINPRG", "NOP", "AND",    "OR",       "FJMP",  "LDX",      "STX",
+    "LOAD@", "RET",  "CALL", "POP",    "%",   "MENOS1", "CALL_LIB", "PRINT", "EnviaSms",
 };
 
 struct TCodigoIntermedio {

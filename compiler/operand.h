@@ -23,7 +23,9 @@ inline constexpr uint8_t kSinSituar = 255;  // Bloque/Offset of a variable not y
 inline constexpr size_t kMaxNombre = 50;
 inline constexpr size_t kMaxParametros = 5;
 
-inline bool esArray(int32_t tipo) { return tipo > kTipoArray && tipo <= kTipoArray + 5; }
+inline bool esArray(int32_t tipo) {
+  return tipo > kTipoArray && tipo <= kTipoArray + 5;
+}
 
 struct TParametro {
   std::string Nombre;

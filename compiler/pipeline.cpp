@@ -55,9 +55,13 @@ void route(const std::vector<std::string>& mensajes, std::vector<std::string>& c
 Compiler::Compiler(util::UserInterface& ui)
     : hora(horaLocal), scanner(ListaMensajes, ui), ui_(ui) {}
 
-void Compiler::modal(std::string_view text) { ui_.showMessage(util::cp1252ToUtf8(text)); }
+void Compiler::modal(std::string_view text) {
+  ui_.showMessage(util::cp1252ToUtf8(text));
+}
 
-std::string Compiler::stageLine(std::string_view text) const { return hora() + std::string(text); }
+std::string Compiler::stageLine(std::string_view text) const {
+  return hora() + std::string(text);
+}
 
 std::string textoDelEditor(std::string_view text) {
   std::vector<std::string> lines = splitLines(text, false);
@@ -79,7 +83,9 @@ void Compiler::reiniciar(std::string source) {
   abortRequest = false;
 }
 
-void Compiler::ListarIntermedio() { CodigoIntermedio = listarIntermedio(ListaIntermedia); }
+void Compiler::ListarIntermedio() {
+  CodigoIntermedio = listarIntermedio(ListaIntermedia);
+}
 
 bool Compiler::Compilar(const project::ProjectModel& model, std::string_view source) {
   ui_.processEvents();

@@ -16,48 +16,83 @@ struct Keyword {
 };
 
 constexpr std::array<Keyword, 26> kKeywords = {{
-    {"DIM", tok::DIM},       {"AS", tok::AS},         {"IF", tok::IF},           {"ELSE", tok::ELSE},
-    {"ENDIF", tok::ENDIF},   {"THEN", tok::THEN},     {"GOSUB", tok::GOSUB},     {"RETURN", tok::RETURN},
-    {"FOR", tok::FOR},       {"TO", tok::TO},         {"NEXT", tok::NEXT},       {"WHILE", tok::WHILE},
-    {"WEND", tok::WEND},     {"SUB", tok::SUB},       {"ENDSUB", tok::ENDSUB},   {"AND", tok::AND},
-    {"OR", tok::OR},         {"STEP", tok::STEP},     {"CHAR", tok::CHAR},       {"BYTE", tok::BYTE},
-    {"INTEGER", tok::INTEGER}, {"FLOAT", tok::FLOAT}, {"LONG", tok::LONG},       {"PRINT", tok::PRINT},
-    {"STRING", tok::STRING}, {"ENVIASMS", tok::ENVIASMS},
+    {"DIM", tok::DIM},         {"AS", tok::AS},
+    {"IF", tok::IF},           {"ELSE", tok::ELSE},
+    {"ENDIF", tok::ENDIF},     {"THEN", tok::THEN},
+    {"GOSUB", tok::GOSUB},     {"RETURN", tok::RETURN},
+    {"FOR", tok::FOR},         {"TO", tok::TO},
+    {"NEXT", tok::NEXT},       {"WHILE", tok::WHILE},
+    {"WEND", tok::WEND},       {"SUB", tok::SUB},
+    {"ENDSUB", tok::ENDSUB},   {"AND", tok::AND},
+    {"OR", tok::OR},           {"STEP", tok::STEP},
+    {"CHAR", tok::CHAR},       {"BYTE", tok::BYTE},
+    {"INTEGER", tok::INTEGER}, {"FLOAT", tok::FLOAT},
+    {"LONG", tok::LONG},       {"PRINT", tok::PRINT},
+    {"STRING", tok::STRING},   {"ENVIASMS", tok::ENVIASMS},
 }};
 
 // Token of each single-character rule from 6 to 29, by rule number.
 int tokenOfRule(int rule) {
   switch (rule) {
-    case 4: return tok::STRING;
-    case 6: return tok::COLON;
-    case 7: return tok::COMMA;
-    case 8: return tok::NUMBER;
-    case 9: return tok::DOT;
-    case 10: return tok::DOTDOT;
-    case 11: return tok::EQUAL;
-    case 12: return tok::GE;
-    case 13: return tok::GT;
-    case 14: return tok::LBRACKET;
-    case 15: return tok::LE;
-    case 16: return tok::LPAREN;
-    case 17: return tok::LT;
-    case 18: return tok::NE;
-    case 19: return tok::RBRACKET;
-    case 20: return tok::REALNUMBER;
-    case 21: return tok::RPAREN;
-    case 22: return tok::SEMICOLON;
-    case 23: return tok::PERCENT;
-    case 24: return tok::SLASH;
-    case 25: return tok::MINUS;
-    case 26: return tok::TIMES;
-    case 27: return tok::PLUS;
-    case 28: return tok::STARSTAR;
-    default: return tok::ILLEGAL;
+    case 4:
+      return tok::STRING;
+    case 6:
+      return tok::COLON;
+    case 7:
+      return tok::COMMA;
+    case 8:
+      return tok::NUMBER;
+    case 9:
+      return tok::DOT;
+    case 10:
+      return tok::DOTDOT;
+    case 11:
+      return tok::EQUAL;
+    case 12:
+      return tok::GE;
+    case 13:
+      return tok::GT;
+    case 14:
+      return tok::LBRACKET;
+    case 15:
+      return tok::LE;
+    case 16:
+      return tok::LPAREN;
+    case 17:
+      return tok::LT;
+    case 18:
+      return tok::NE;
+    case 19:
+      return tok::RBRACKET;
+    case 20:
+      return tok::REALNUMBER;
+    case 21:
+      return tok::RPAREN;
+    case 22:
+      return tok::SEMICOLON;
+    case 23:
+      return tok::PERCENT;
+    case 24:
+      return tok::SLASH;
+    case 25:
+      return tok::MINUS;
+    case 26:
+      return tok::TIMES;
+    case 27:
+      return tok::PLUS;
+    case 28:
+      return tok::STARSTAR;
+    default:
+      return tok::ILLEGAL;
   }
 }
 
-bool isLetter(unsigned char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
-bool isDigit(unsigned char ch) { return ch >= '0' && ch <= '9'; }
+bool isLetter(unsigned char ch) {
+  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+}
+bool isDigit(unsigned char ch) {
+  return ch >= '0' && ch <= '9';
+}
 
 }  // namespace
 
@@ -97,7 +132,8 @@ size_t Scanner::readChar() {
 }
 
 void Scanner::pushBack(size_t position) {
-  if (pushedBack_.size() >= kMaxDevueltos) throw ScannerError("LexLib: cuidado input buffer overflow");
+  if (pushedBack_.size() >= kMaxDevueltos)
+    throw ScannerError("LexLib: cuidado input buffer overflow");
   pushedBack_.push_back(position);
   --consumed_;
 }
@@ -121,30 +157,54 @@ Scanner::Step Scanner::step(State state, unsigned char ch) const {
       if (isLetter(ch)) return to(State::Ident, 5);
       if (isDigit(ch)) return to(State::Number, 8);
       switch (ch) {
-        case '\'': return to(State::Final, 1);
-        case '"': return to(State::Text, 34);
-        case ':': return to(State::Final, 6);
-        case ',': return to(State::Final, 7);
-        case '.': return to(State::Dot, 9);
-        case '=': return to(State::Final, 11);
-        case '>': return to(State::Gt, 13);
-        case '[': return to(State::Final, 14);
-        case '(': return to(State::Final, 16);
-        case '<': return to(State::Lt, 17);
-        case ']': return to(State::Final, 19);
-        case ')': return to(State::Final, 21);
-        case ';': return to(State::Final, 22);
-        case '%': return to(State::Final, 23);
-        case '/': return to(State::Final, 24);
-        case '-': return to(State::Final, 25);
-        case '*': return to(State::Star, 26);
-        case '+': return to(State::Final, 27);
-        case '\n': return to(State::Final, 29);
-        case ' ': return to(State::Final, 30);
-        case '\t': return to(State::Final, 31);
-        case '\f': return to(State::Final, 32);
-        case '\r': return to(State::Final, 33);
-        default: return to(State::Final, 34);
+        case '\'':
+          return to(State::Final, 1);
+        case '"':
+          return to(State::Text, 34);
+        case ':':
+          return to(State::Final, 6);
+        case ',':
+          return to(State::Final, 7);
+        case '.':
+          return to(State::Dot, 9);
+        case '=':
+          return to(State::Final, 11);
+        case '>':
+          return to(State::Gt, 13);
+        case '[':
+          return to(State::Final, 14);
+        case '(':
+          return to(State::Final, 16);
+        case '<':
+          return to(State::Lt, 17);
+        case ']':
+          return to(State::Final, 19);
+        case ')':
+          return to(State::Final, 21);
+        case ';':
+          return to(State::Final, 22);
+        case '%':
+          return to(State::Final, 23);
+        case '/':
+          return to(State::Final, 24);
+        case '-':
+          return to(State::Final, 25);
+        case '*':
+          return to(State::Star, 26);
+        case '+':
+          return to(State::Final, 27);
+        case '\n':
+          return to(State::Final, 29);
+        case ' ':
+          return to(State::Final, 30);
+        case '\t':
+          return to(State::Final, 31);
+        case '\f':
+          return to(State::Final, 32);
+        case '\r':
+          return to(State::Final, 33);
+        default:
+          return to(State::Final, 34);
       }
     case State::Ident:
       if (isLetter(ch) || isDigit(ch) || ch == '_') return to(State::Ident, 5);

@@ -42,7 +42,20 @@ class Scanner {
   int lines() const { return lines_; }
 
  private:
-  enum class State { Start, Ident, Number, NumberDot, Real, Dot, Gt, Lt, Star, Text, TextBackslash, Final };
+  enum class State {
+    Start,
+    Ident,
+    Number,
+    NumberDot,
+    Real,
+    Dot,
+    Gt,
+    Lt,
+    Star,
+    Text,
+    TextBackslash,
+    Final
+  };
   struct Step {
     bool exists = false;
     State next = State::Final;

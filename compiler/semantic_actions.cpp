@@ -17,15 +17,22 @@ std::string linea(const TOperando& operando) {
 // Type words of declarations and parameters, by type code.
 std::string_view palabraTipo(int32_t tipo) {
   switch (tipo) {
-    case kTipoInteger: return "_INTEGER ";
-    case kTipoChar: return "_Char    ";
-    case kTipoByte: return "_BYTE    ";
-    case kTipoFloat: return "_FLOAT   ";
-    default: return "_LONG    ";
+    case kTipoInteger:
+      return "_INTEGER ";
+    case kTipoChar:
+      return "_Char    ";
+    case kTipoByte:
+      return "_BYTE    ";
+    case kTipoFloat:
+      return "_FLOAT   ";
+    default:
+      return "_LONG    ";
   }
 }
 
-int32_t count(const TOperando& lista) { return util::intOr(lista.Nombre, 0); }
+int32_t count(const TOperando& lista) {
+  return util::intOr(lista.Nombre, 0);
+}
 
 }  // namespace
 
@@ -70,8 +77,8 @@ TOperando Compiler::declareVariable(TOperando id, int32_t tipo) {
 TOperando Compiler::declareArray(TOperando id, const TOperando& longitud, int32_t tipo) {
   const int64_t elementos = digitsValue(longitud.Nombre);
   if (elementos < 1 || elementos > 255) {
-    Report(longitud.Linea, "Error : la longitud del array " + id.Nombre +
-                               " ha de estar entre 1 y 255");
+    Report(longitud.Linea,
+           "Error : la longitud del array " + id.Nombre + " ha de estar entre 1 y 255");
     return id;
   }
   id.Clase = kClaseVariable;
@@ -157,11 +164,16 @@ void Compiler::arithmetic(const TOperando& operador, uint8_t codigo, std::string
 void Compiler::comparison(const TOperando& relop) {
   Trace(linea(relop) + relop.Nombre);
   uint8_t codigo = op::NE;
-  if (relop.Nombre == "=") codigo = op::EQ;
-  else if (relop.Nombre == ">=") codigo = op::GE;
-  else if (relop.Nombre == ">") codigo = op::GT;
-  else if (relop.Nombre == "<=") codigo = op::LE;
-  else if (relop.Nombre == "<") codigo = op::LT;
+  if (relop.Nombre == "=")
+    codigo = op::EQ;
+  else if (relop.Nombre == ">=")
+    codigo = op::GE;
+  else if (relop.Nombre == ">")
+    codigo = op::GT;
+  else if (relop.Nombre == "<=")
+    codigo = op::LE;
+  else if (relop.Nombre == "<")
+    codigo = op::LT;
   Emit(codigo, relop);
 }
 
@@ -229,7 +241,9 @@ void Compiler::forMark(TOperando& forToken) {
   labelStep(op::FOR, forToken, "FOR", forToken);
 }
 
-void Compiler::toMark(const TOperando& forToken) { labelStep(op::TO, forToken, "TO", forToken); }
+void Compiler::toMark(const TOperando& forToken) {
+  labelStep(op::TO, forToken, "TO", forToken);
+}
 
 void Compiler::stepMark(const TOperando& forToken) {
   labelStep(op::STEP, forToken, "STEP", forToken);
@@ -429,16 +443,16 @@ void Compiler::popResult(const TOperando& nombre) {
 
 void Compiler::print(const TOperando& printToken, const TOperando& x, const TOperando& y,
                      const TOperando& items) {
-  const int64_t linea_ = digitsValue(x.Nombre);
+  const int64_t fila = digitsValue(x.Nombre);
   const int64_t columna = digitsValue(y.Nombre);
-  if (linea_ != 0 && linea_ != 1) {
+  if (fila != 0 && fila != 1) {
     return Report(x.Linea, "Error PRINT x,y, \"TEXTO\"  x solo puede ser 0 o 1");
   }
   if (columna >= 16) return Report(y.Linea, "Error PRINT x,y, \"TEXTO\"  y ha de ser < 16");
   Trace(linea(printToken) + "PRINT " + items.Nombre + " elementos");
   TOperando operando;
   operando.Tipo = count(items);
-  operando.Bloque = static_cast<uint8_t>(linea_);
+  operando.Bloque = static_cast<uint8_t>(fila);
   operando.Offset = static_cast<uint8_t>(columna);
   Emit(op::PRINT, operando);
 }

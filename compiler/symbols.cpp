@@ -13,12 +13,16 @@ namespace {
 
 uint8_t tamElemento(int32_t tipo) {
   switch (esArray(tipo) ? tipo - kTipoArray : tipo) {
-    case kTipoInteger: return 2;
+    case kTipoInteger:
+      return 2;
     case kTipoChar:
-    case kTipoByte: return 1;
+    case kTipoByte:
+      return 1;
     case kTipoFloat:
-    case kTipoLong: return 4;
-    default: return 0;
+    case kTipoLong:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -140,16 +144,14 @@ void Compiler::RegistrarRutinas() {
 }
 
 void Compiler::CargarSimbolosProyecto(const project::ProjectModel& model) {
-  for (const project::VariableTable* tabla :
-       {&model.SGChar, &model.SGByte, &model.SGInteger, &model.SGLong, &model.SGFloat,
-        &model.SGPtosZur}) {
+  for (const project::VariableTable* tabla : {&model.SGChar, &model.SGByte, &model.SGInteger,
+                                              &model.SGLong, &model.SGFloat, &model.SGPtosZur}) {
     for (size_t s = 0; s < tabla->size(); ++s) {
       TOperando record;
       record.Clase = kClaseVariable;
       record.Tipo = static_cast<int32_t>(tabla->tipo());
       record.Nombre = nombreDeProyecto((*tabla)[s].nombre);
-      Insert(record, static_cast<uint8_t>(tabla->bloque()),
-             static_cast<uint8_t>(tabla->offset(s)));
+      Insert(record, static_cast<uint8_t>(tabla->bloque()), static_cast<uint8_t>(tabla->offset(s)));
     }
   }
   auto constante = [this](std::string nombre, std::string alias) {
@@ -193,8 +195,7 @@ void Compiler::ListarSimbolos() {
   CodigoFinal.emplace_back();
   for (int k = 1; k <= TablaSimbolos.count(); ++k) {
     const TOperando& e = TablaSimbolos[k];
-    const std::string direccion =
-        " @" + std::to_string(e.Bloque) + "," + std::to_string(e.Offset);
+    const std::string direccion = " @" + std::to_string(e.Bloque) + "," + std::to_string(e.Offset);
     if (e.Clase == kClaseVariable) {
       const bool array = e.Tipo >= 20 && e.Tipo <= 30;
       CodigoFinal.push_back((array ? "var array " : "var ") + e.Nombre + direccion);

@@ -14,9 +14,13 @@ std::string upper(std::string_view text) {
   return out;
 }
 
-std::string cut(std::string_view text, size_t max) { return std::string(text.substr(0, max)); }
+std::string cut(std::string_view text, size_t max) {
+  return std::string(text.substr(0, max));
+}
 
-std::string sb(std::string_view utf8) { return util::utf8ToCp1252(utf8); }
+std::string sb(std::string_view utf8) {
+  return util::utf8ToCp1252(utf8);
+}
 
 bool isBlank(std::string_view text) {
   for (char ch : text) {

@@ -46,8 +46,9 @@ TEST(CompileCommand, CorrectProgramPrintsStageLinesAndExitsZero) {
   const auto source = dir.write("ok.bas", "DIM x AS LONG\r\nx = 1\r\n");
   const CliRun r = run({source.string()});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_THAT(lines(r.out), ElementsAre(MatchesRegex(std::string(kTime) + " \\.\\.\\.Compilando\\.\\.\\."),
-                                        MatchesRegex(std::string(kTime) + " Sintaxis Comprobada")));
+  EXPECT_THAT(lines(r.out),
+              ElementsAre(MatchesRegex(std::string(kTime) + " \\.\\.\\.Compilando\\.\\.\\."),
+                          MatchesRegex(std::string(kTime) + " Sintaxis Comprobada")));
   EXPECT_EQ(r.err, "");
 }
 
@@ -56,9 +57,9 @@ TEST(CompileCommand, SyntaxErrorOnLineThreePrintsTheReportAndExitsOne) {
   const auto source = dir.write("bad.bas", "DIM x AS LONG\nx = 1\nx = * 2\n");
   const CliRun r = run({source.string()});
   EXPECT_EQ(r.code, 1);
-  EXPECT_THAT(lines(r.out),
-              ElementsAre("syntax error: character  27 linea 3 char 5", "x = * 2 ", "    ^",
-                          "====================", MatchesRegex(std::string(kTime) + "      Fallo")));
+  EXPECT_THAT(lines(r.out), ElementsAre("syntax error: character  27 linea 3 char 5", "x = * 2 ",
+                                        "    ^", "====================",
+                                        MatchesRegex(std::string(kTime) + "      Fallo")));
 }
 
 TEST(CompileCommand, SemanticErrorPrintsItsLinesInUtf8) {
@@ -74,8 +75,9 @@ TEST(CompileCommand, WritesTheParserAndIntermediatePanes) {
   testing::TempDir dir;
   // A Windows-1252 source: the string holds "ñ" as one byte.
   const auto source = dir.write("p.bas", "PRINT(0, 1, \"a\xF1o\")\r\n");
-  const CliRun r = run({source.string(), "--parser", (dir / "parser.txt").string(), "--intermediate",
-                     (dir / "inter.txt").string(), "--final", (dir / "final.txt").string()});
+  const CliRun r =
+      run({source.string(), "--parser", (dir / "parser.txt").string(), "--intermediate",
+           (dir / "inter.txt").string(), "--final", (dir / "final.txt").string()});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(testing::TempDir::read(dir / "inter.txt"), "Linea 1 LOAD \"año\"\nLinea 0 PRINT \n");
   EXPECT_EQ(testing::TempDir::read(dir / "parser.txt"),
@@ -118,7 +120,8 @@ TEST(CompileCommand, ScannerErrorEndsWithExitThree) {
   const CliRun r = run({source.string()});
   EXPECT_EQ(r.code, 3);
   EXPECT_EQ(r.err, "LexLib: yytext overflow\n");
-  EXPECT_THAT(lines(r.out), ElementsAre(MatchesRegex(std::string(kTime) + " \\.\\.\\.Compilando\\.\\.\\.")));
+  EXPECT_THAT(lines(r.out),
+              ElementsAre(MatchesRegex(std::string(kTime) + " \\.\\.\\.Compilando\\.\\.\\.")));
 }
 
 TEST(CompileCommand, ModalMessagesGoToStandardError) {

@@ -19,9 +19,9 @@ TEST(BadInput, NulBytesEndTheInput) {
 }
 
 TEST(BadInput, OverlongNamesAndStringsEndTheCompileWithTheScannerError) {
-  for (const std::string& program :
-       {"DIM x AS LONG\nx = " + std::string(300, 'a') + "\n", "PRINT(0, 0, \"" + std::string(300, 's') + "\")\n",
-        "PRINT(0, 0, \"" + std::string(300, 's') + "\n"}) {
+  for (const std::string& program : {"DIM x AS LONG\nx = " + std::string(300, 'a') + "\n",
+                                     "PRINT(0, 0, \"" + std::string(300, 's') + "\")\n",
+                                     "PRINT(0, 0, \"" + std::string(300, 's') + "\n"}) {
     veltra::testing::RecordingUi ui;
     Compiler compiler(ui);
     try {

@@ -4,8 +4,7 @@
 
 namespace veltra::compiler::testing {
 
-std::unique_ptr<Compilation> compile(std::string_view program,
-                                     const project::ProjectModel& model) {
+std::unique_ptr<Compilation> compile(std::string_view program, const project::ProjectModel& model) {
   auto c = std::make_unique<Compilation>();
   c->ok = c->compiler.Compilar(model, util::utf8ToCp1252(program));
   return c;

@@ -17,7 +17,9 @@ struct Compilation {
   Compiler compiler{ui};
   bool ok = false;
 
-  Compilation() { compiler.hora = [] { return std::string("12:00:00"); }; }
+  Compilation() {
+    compiler.hora = [] { return std::string("12:00:00"); };
+  }
 };
 
 // Compiles a program written with "\n" line ends (the editor gives CR LF) against a model.

@@ -25,57 +25,65 @@ TEST_P(Sequence, EmitsTheCode) {
 INSTANTIATE_TEST_SUITE_P(
     Statements, Sequence,
     ::testing::Values(
-        SequenceCase{"IfWithoutElse",
-                     "DIM a AS LONG\nDIM b AS LONG\nIF a > 1 THEN\nb = 1\nENDIF\n",
-                     {"IF1", "LOAD A", "LOAD 1", "GT_ >", "THEN1", "LOAD 1", "STORE B", "ELSE1",
-                      "ENDIF1"}},
+        SequenceCase{
+            "IfWithoutElse",
+            "DIM a AS LONG\nDIM b AS LONG\nIF a > 1 THEN\nb = 1\nENDIF\n",
+            {"IF1", "LOAD A", "LOAD 1", "GT_ >", "THEN1", "LOAD 1", "STORE B", "ELSE1", "ENDIF1"}},
         SequenceCase{"IfWithElse",
                      "DIM a AS LONG\nIF a <> 1 THEN\na = 1\nELSE\na = 2\nENDIF\n",
                      {"IF1", "LOAD A", "LOAD 1", "NE_ <>", "THEN1", "LOAD 1", "STORE A", "ELSE1",
                       "LOAD 2", "STORE A", "ENDIF1"}},
         SequenceCase{"WhileWithIfInside",
                      "DIM a AS LONG\nWHILE a < 10\nIF a = 1 THEN\nENDIF\nWEND\n",
-                     {"WHILE1", "LOAD A", "LOAD 10", "LT_ <", "DOWHILE1", "IF2", "LOAD A",
-                      "LOAD 1", "EQ_ =", "THEN2", "ELSE2", "ENDIF2", "WEND1"}},
+                     {"WHILE1", "LOAD A", "LOAD 10", "LT_ <", "DOWHILE1", "IF2", "LOAD A", "LOAD 1",
+                      "EQ_ =", "THEN2", "ELSE2", "ENDIF2", "WEND1"}},
         SequenceCase{"ForWithLiteralStep",
                      "DIM i AS LONG\nDIM s AS LONG\nFOR i = 1 TO 10 STEP 2\ns = i\nNEXT\n",
                      {"FOR1", "LOAD 1", "STORE I", "TO1", "LOAD 10", "STEP1", "LOAD 2", "LOAD I",
                       "STORE S", "NEXT1"}},
-        SequenceCase{"ForWithVariableStepAfterIf",
-                     "DIM i AS LONG\nDIM s AS LONG\nIF i <= 0 THEN\nENDIF\n"
-                     "FOR i = 1 TO s + 1 STEP s\nNEXT\n",
-                     {"IF1", "LOAD I", "LOAD 0", "LE_ <=", "THEN1", "ELSE1", "ENDIF1", "FOR2",
-                      "LOAD 1", "STORE I", "TO2", "LOAD S", "LOAD 1", "ADD +", "STEP2", "LOAD S",
-                      "NEXT2"}},
-        SequenceCase{"CallAsStatement", "Beep(1)\n",
-                     {"LOAD 1", "LOAD 1", "CALL_SUB_BEEP", "POP "}},
-        SequenceCase{"CallAsValue", "DIM h AS BYTE\nh = GetHora()\n",
+        SequenceCase{
+            "ForWithVariableStepAfterIf",
+            "DIM i AS LONG\nDIM s AS LONG\nIF i <= 0 THEN\nENDIF\n"
+            "FOR i = 1 TO s + 1 STEP s\nNEXT\n",
+            {"IF1", "LOAD I", "LOAD 0", "LE_ <=", "THEN1", "ELSE1", "ENDIF1", "FOR2", "LOAD 1",
+             "STORE I", "TO2", "LOAD S", "LOAD 1", "ADD +", "STEP2", "LOAD S", "NEXT2"}},
+        SequenceCase{"CallAsStatement", "Beep(1)\n", {"LOAD 1", "LOAD 1", "CALL_SUB_BEEP", "POP "}},
+        SequenceCase{"CallAsValue",
+                     "DIM h AS BYTE\nh = GetHora()\n",
                      {"LOAD 0", "CALL_SUB_GETHORA", "STORE H"}},
         SequenceCase{"ArgumentsOfEveryKind",
                      "DIM v AS INTEGER\nDIM t[4] AS BYTE\nInicioEdicion(v, t, ON)\n",
                      {"LOAD@ V", "LDX T", "LOAD 1", "LOAD 3", "CALL_SUB_INICIOEDICION", "POP "}},
-        SequenceCase{"ArrayElements", "DIM t[4] AS BYTE\nDIM i AS BYTE\nt[i] = t[2] + 1\n",
+        SequenceCase{"ArrayElements",
+                     "DIM t[4] AS BYTE\nDIM i AS BYTE\nt[i] = t[2] + 1\n",
                      {"LOAD I", "LOAD 2", "LDX T", "LOAD 1", "ADD +", "STX T"}},
-        SequenceCase{"NamedConstants", "DIM k AS LONG\nk = ON + TECLA_INTRO - tecla0\n",
+        SequenceCase{"NamedConstants",
+                     "DIM k AS LONG\nk = ON + TECLA_INTRO - tecla0\n",
                      {"LOAD 1", "LOAD 13", "ADD +", "LOAD 48", "SUB -", "STORE K"}},
-        SequenceCase{"RealLiterals", "DIM f AS FLOAT\nf = 1.5 * -0.25\n",
+        SequenceCase{"RealLiterals",
+                     "DIM f AS FLOAT\nf = 1.5 * -0.25\n",
                      {"LOAD 1.5", "LOAD 0.25", "MENOS1 -", "MUL *", "STORE F"}},
         SequenceCase{"SubWithReturns",
                      "SUB f(a AS INTEGER, b AS FLOAT)\nRETURN a\nRETURN 7\nRETURN 2.5\nRETURN\n"
                      "ENDSUB\nf(1, 2)\n",
                      {"INI_SUB_F", "RET A", "LOAD 7", "RET 7", "RET 2.5", "RET 0", "RET 0",
                       "FIN_SUB_F", "LOAD 1", "LOAD 2", "LOAD 2", "CALL_SUB_F", "POP "}},
-        SequenceCase{"SubWithoutParameters", "SUB g\nBeep(2)\nENDSUB\n",
-                     {"INI_SUB_G", "LOAD 2", "LOAD 1", "CALL_SUB_BEEP", "POP ", "RET 0",
-                      "FIN_SUB_G"}},
-        SequenceCase{"NestedSubs", "SUB outer\nSUB inner\nENDSUB\nENDSUB\n",
-                     {"INI_SUB_OUTER", "INI_SUB_INNER", "RET 0", "FIN_SUB_INNER", "RET 0",
-                      "FIN_SUB_OUTER"}},
-        SequenceCase{"Print", "DIM x AS LONG\nPRINT(1, 15, \"T=\", x, \"T=\")\n",
+        SequenceCase{
+            "SubWithoutParameters",
+            "SUB g\nBeep(2)\nENDSUB\n",
+            {"INI_SUB_G", "LOAD 2", "LOAD 1", "CALL_SUB_BEEP", "POP ", "RET 0", "FIN_SUB_G"}},
+        SequenceCase{
+            "NestedSubs",
+            "SUB outer\nSUB inner\nENDSUB\nENDSUB\n",
+            {"INI_SUB_OUTER", "INI_SUB_INNER", "RET 0", "FIN_SUB_INNER", "RET 0", "FIN_SUB_OUTER"}},
+        SequenceCase{"Print",
+                     "DIM x AS LONG\nPRINT(1, 15, \"T=\", x, \"T=\")\n",
                      {"LOAD \"T=\"", "LOAD X", "LOAD \"T=\"", "PRINT "}},
-        SequenceCase{"EnviaSmsToANumber", "ENVIASMS(600123123, \"alarma\", 3)\n",
+        SequenceCase{"EnviaSmsToANumber",
+                     "ENVIASMS(600123123, \"alarma\", 3)\n",
                      {"LOAD \"alarma\"", "LOAD 3", "EnviaSms 600123123"}},
-        SequenceCase{"EnviaSmsToAVariable", "DIM tel AS LONG\nENVIASMS(tel, 3)\n",
+        SequenceCase{"EnviaSmsToAVariable",
+                     "DIM tel AS LONG\nENVIASMS(tel, 3)\n",
                      {"LOAD 3", "LOAD TEL", "EnviaSms 0"}}),
     [](const auto& info) { return info.param.name; });
 
@@ -89,8 +97,8 @@ TEST(IntermediateCode, LoadsCarryTheOperandRecord) {
     const char* nombre;
     int32_t clase, tipo, linea;
   };
-  const Expect expected[] = {{op::LOAD, "5", 1, 5, 3},  {op::LOAD, "1", 1, 5, 3},
-                             {op::LDX, "T", 3, 22, 3},  {op::ADD, "+", 0, 0, 3},
+  const Expect expected[] = {{op::LOAD, "5", 1, 5, 3},   {op::LOAD, "1", 1, 5, 3},
+                             {op::LDX, "T", 3, 22, 3},   {op::ADD, "+", 0, 0, 3},
                              {op::LOAD, "2.5", 1, 4, 3}, {op::ADD, "+", 0, 0, 3},
                              {op::STORE, "X", 3, 5, 3}};
   for (size_t i = 0; i < list.size(); ++i) {
@@ -163,26 +171,27 @@ TEST(IntermediateCode, PrintAndEnviaSmsOperands) {
   EXPECT_EQ(list[0].Operando.Tipo, kTipoCadena);
 }
 
-TEST(IntermediateCode, MarkersCarryTheirKeywordLinesUntilTheListing) {
-  auto c = compile("DIM a AS LONG\nWHILE a < 1\nFOR a = 1 TO 2 STEP 1\nNEXT\nWEND\n");
-  ASSERT_TRUE(c->ok);
-  // Before the listing: WHILE markers on line 2 except WEND (line 5), FOR markers on 3.
+std::vector<int> pseudoLines(const Compiler& compiler) {
   std::vector<int> lines;
-  for (const auto& i : c->compiler.ListaIntermedia) {
+  for (const auto& i : compiler.ListaIntermedia) {
     if (i.Codigo >= kPrimerPseudo) lines.push_back(i.Operando.Linea);
   }
-  // The listing already ran inside Compilar: recompute from a fresh parse instead.
-  Compilation again;
-  again.compiler.reiniciar(textoDelEditor("DIM a AS LONG\nWHILE a < 1\nFOR a = 1 TO 2 STEP 1\nNEXT\nWEND\n"));
-  again.compiler.CargarSimbolosProyecto({});
-  again.compiler.RegistrarRutinas();
-  ASSERT_EQ(again.compiler.Parse(), 0);
-  std::vector<int> before;
-  for (const auto& i : again.compiler.ListaIntermedia) {
-    if (i.Codigo >= kPrimerPseudo) before.push_back(i.Operando.Linea);
-  }
-  EXPECT_EQ(before, (std::vector<int>{2, 2, 3, 3, 3, 3, 5}));
-  EXPECT_EQ(lines, (std::vector<int>(7, 0)));
+  return lines;
+}
+
+TEST(IntermediateCode, MarkersCarryTheirKeywordLinesUntilTheListing) {
+  // The stages of the compile command up to the parse, without the listing.
+  Compilation c;
+  c.compiler.reiniciar(
+      textoDelEditor("DIM a AS LONG\nWHILE a < 1\nFOR a = 1 TO 2 STEP 1\nNEXT\nWEND\n"));
+  c.compiler.CargarSimbolosProyecto({});
+  c.compiler.RegistrarRutinas();
+  ASSERT_EQ(c.compiler.Parse(), 0);
+  // WHILE and DOWHILE on the WHILE's line 2, the FOR markers on 3, WEND on its own line 5.
+  EXPECT_EQ(pseudoLines(c.compiler), (std::vector<int>{2, 2, 3, 3, 3, 3, 5}));
+  c.compiler.ListarIntermedio();
+  EXPECT_EQ(pseudoLines(c.compiler), (std::vector<int>(7, 0)));
+  EXPECT_EQ(c.compiler.ListaIntermedia[1].Operando.Linea, 2);  // the LOAD A stays
 }
 
 TEST(IntermediateCode, ListingWritesEveryInstruction) {

@@ -24,8 +24,7 @@ TEST_P(Grouping, EmitsOperatorsInPostfixOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Precedence, Grouping,
     ::testing::Values(
-        GroupingCase{"x = 1 + 2 * 3",
-                     {"LOAD 1", "LOAD 2", "LOAD 3", "MUL *", "ADD +", "STORE X"}},
+        GroupingCase{"x = 1 + 2 * 3", {"LOAD 1", "LOAD 2", "LOAD 3", "MUL *", "ADD +", "STORE X"}},
         GroupingCase{"x = 10 - 4 - 3",
                      {"LOAD 10", "LOAD 4", "SUB -", "LOAD 3", "SUB -", "STORE X"}},
         GroupingCase{"x = -2 * 3", {"LOAD 2", "MENOS1 -", "LOAD 3", "MUL *", "STORE X"}},
@@ -33,13 +32,11 @@ INSTANTIATE_TEST_SUITE_P(
         GroupingCase{"x = (1 + 2) * 3",
                      {"LOAD 1", "LOAD 2", "ADD +", "LOAD 3", "MUL *", "STORE X"}},
         GroupingCase{"IF a > 1 OR b > 2 AND c > 3 THEN\nENDIF",
-                     {"IF1", "LOAD A", "LOAD 1", "GT_ >", "LOAD B", "LOAD 2", "GT_ >",
-                      "ADD OR", "LOAD C", "LOAD 3", "GT_ >", "MUL AND", "THEN1", "ELSE1",
-                      "ENDIF1"}},
+                     {"IF1", "LOAD A", "LOAD 1", "GT_ >", "LOAD B", "LOAD 2", "GT_ >", "ADD OR",
+                      "LOAD C", "LOAD 3", "GT_ >", "MUL AND", "THEN1", "ELSE1", "ENDIF1"}},
         GroupingCase{"IF a > 1 OR (b > 2 AND c > 3) THEN\nENDIF",
-                     {"IF1", "LOAD A", "LOAD 1", "GT_ >", "LOAD B", "LOAD 2", "GT_ >",
-                      "LOAD C", "LOAD 3", "GT_ >", "MUL AND", "ADD OR", "THEN1", "ELSE1",
-                      "ENDIF1"}},
+                     {"IF1", "LOAD A", "LOAD 1", "GT_ >", "LOAD B", "LOAD 2", "GT_ >", "LOAD C",
+                      "LOAD 3", "GT_ >", "MUL AND", "ADD OR", "THEN1", "ELSE1", "ENDIF1"}},
         GroupingCase{"IF GetHora() >= a + 1 THEN : ENDIF",
                      {"IF1", "LOAD 0", "CALL_SUB_GETHORA", "LOAD A", "LOAD 1", "ADD +",
                       "GE_ >=", "THEN1", "ELSE1", "ENDIF1"}}));
@@ -76,10 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
     Grammar, Rejected,
     ::testing::Values(RejectCase{"x = a < b < c\n", 1}, RejectCase{"PRINT 1, 2, x\n", 1},
                       RejectCase{"x = GetHora() + 2\n", 1}, RejectCase{"GOSUB 10\n", 1},
-                      RejectCase{"IF a > 1 THEN\nENDIF x = 1\n", 2},
-                      RejectCase{"x = 1 ** 2\n", 1}, RejectCase{"x = a.b\n", 1},
-                      RejectCase{"Beep(1 + 2)\n", 1}, RejectCase{"x = 1 ; 2\n", 1},
-                      RejectCase{"WHILE a < 1\n", 3}, RejectCase{"x = STRING\n", 1}));
+                      RejectCase{"IF a > 1 THEN\nENDIF x = 1\n", 2}, RejectCase{"x = 1 ** 2\n", 1},
+                      RejectCase{"x = a.b\n", 1}, RejectCase{"Beep(1 + 2)\n", 1},
+                      RejectCase{"x = 1 ; 2\n", 1}, RejectCase{"WHILE a < 1\n", 3},
+                      RejectCase{"x = STRING\n", 1}));
 
 TEST(Parser, AcceptsTheLanguageFacts) {
   for (const char* program : {
@@ -117,9 +114,9 @@ TEST(Parser, ReportShowsPositionLineAndCaret) {
 TEST(Parser, ReportOnALaterLineCountsFromItsStart) {
   auto c = compile("DIM x AS LONG\nx = 1\n  x = )\n");
   // "DIM x AS LONG\r\n" is 15 characters, "x = 1\r\n" 7: the ")" is character 29.
-  EXPECT_EQ(errors(c->compiler), (std::vector<std::string>{
-                                     "syntax error: character  29 linea 3 char 7", "  x = ) ",
-                                     "      ^"}));
+  EXPECT_EQ(errors(c->compiler),
+            (std::vector<std::string>{"syntax error: character  29 linea 3 char 7", "  x = ) ",
+                                      "      ^"}));
 }
 
 TEST(Parser, IllegalCharacterIsASyntaxErrorAfterItsMessage) {
@@ -139,10 +136,10 @@ TEST(Parser, LiteralIsReducedBeforeTheNextTokenIsRead) {
   auto c = compile("DIM x AS LONG\nx = 1\n");
   // The literal's trace comes before the line feed is read, the store's after it: the
   // blank line marks where the scanner's line counter moved.
-  EXPECT_EQ(c->compiler.ListaMensajes,
-            (std::vector<std::string>{"--> linea 1 Variable _LONG    X", " ",
-                                      "--> linea 2 Expresion: Numero   1", " ",
-                                      "--> linea 2 = X"}));
+  EXPECT_EQ(
+      c->compiler.ListaMensajes,
+      (std::vector<std::string>{"--> linea 1 Variable _LONG    X", " ",
+                                "--> linea 2 Expresion: Numero   1", " ", "--> linea 2 = X"}));
 }
 
 TEST(Parser, NestingBeyondTheStackReportsOverflow) {

@@ -9,8 +9,8 @@ namespace {
 TEST(Pipeline, CorrectProgramShowsTheStageLines) {
   auto c = compile("DIM x AS LONG\nx = 1\n");
   EXPECT_TRUE(c->ok);
-  EXPECT_EQ(c->compiler.Compilador,
-            (std::vector<std::string>{"12:00:00 ...Compilando...", "12:00:00 Sintaxis Comprobada"}));
+  EXPECT_EQ(c->compiler.Compilador, (std::vector<std::string>{"12:00:00 ...Compilando...",
+                                                              "12:00:00 Sintaxis Comprobada"}));
   EXPECT_EQ(c->compiler.Parser,
             (std::vector<std::string>{"--> linea 1 Variable _LONG    X",
                                       "--> linea 2 Expresion: Numero   1", "--> linea 2 = X"}));

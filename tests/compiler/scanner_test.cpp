@@ -66,16 +66,15 @@ using namespace tok;
 INSTANTIATE_TEST_SUITE_P(
     Rules, TokenTable,
     ::testing::Values(
-        TokenCase{"x = 10 ' set x\r\n", {{IDENTIFIER, "X"}, {EQUAL, "="}, {NUMBER, "10"}, {NEWLINE, ""}}},
-        TokenCase{"REM note\r\n", {{NEWLINE, ""}}},
-        TokenCase{"rem note", {}},
+        TokenCase{"x = 10 ' set x\r\n",
+                  {{IDENTIFIER, "X"}, {EQUAL, "="}, {NUMBER, "10"}, {NEWLINE, ""}}},
+        TokenCase{"REM note\r\n", {{NEWLINE, ""}}}, TokenCase{"rem note", {}},
         TokenCase{"Rem note", {{IDENTIFIER, "REM"}, {IDENTIFIER, "NOTE"}}},
         TokenCase{"REMARK REM1", {{IDENTIFIER, "REMARK"}, {IDENTIFIER, "REM1"}}},
         TokenCase{"If iF IF", {{IF, "If"}, {IF, "iF"}, {IF, "IF"}}},
         TokenCase{"abc_1", {{IDENTIFIER, "ABC_1"}}},
         TokenCase{"_abc", {{ILLEGAL, ""}, {IDENTIFIER, "ABC"}}, 1},
-        TokenCase{"3.14", {{REALNUMBER, "3.14"}}},
-        TokenCase{"3.", {{NUMBER, "3"}, {DOT, "."}}},
+        TokenCase{"3.14", {{REALNUMBER, "3.14"}}}, TokenCase{"3.", {{NUMBER, "3"}, {DOT, "."}}},
         TokenCase{"1..2", {{NUMBER, "1"}, {DOTDOT, ".."}, {NUMBER, "2"}}},
         TokenCase{"-5", {{MINUS, "-"}, {NUMBER, "5"}}},
         TokenCase{"12AB", {{NUMBER, "12"}, {IDENTIFIER, "AB"}}},
@@ -84,30 +83,50 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"\"a\\\"b\" x", {{STRING, "\"a\\\"b\""}, {IDENTIFIER, "X"}}},
         TokenCase{"\"a\\\" b", {{STRING, "\"a\\\""}, {IDENTIFIER, "B"}}},
         TokenCase{"\"abc\r\n", {{ILLEGAL, ""}, {IDENTIFIER, "ABC"}, {NEWLINE, ""}}, 1},
-        TokenCase{"^ ! _ # &", {{ILLEGAL, ""}, {ILLEGAL, ""}, {ILLEGAL, ""}, {ILLEGAL, ""}, {ILLEGAL, ""}}, 5},
+        TokenCase{"^ ! _ # &",
+                  {{ILLEGAL, ""}, {ILLEGAL, ""}, {ILLEGAL, ""}, {ILLEGAL, ""}, {ILLEGAL, ""}},
+                  5},
         TokenCase{"A\xD1O", {{IDENTIFIER, "A"}, {ILLEGAL, ""}, {IDENTIFIER, "O"}}, 1},
         TokenCase{"\xE1", {{ILLEGAL, ""}}, 1},
         TokenCase{">= > <= < <> = ** * + - / % ; : , [ ] ( )",
-                  {{GE, ">="}, {GT, ">"}, {LE, "<="}, {LT, "<"}, {NE, "<>"}, {EQUAL, "="},
-                   {STARSTAR, "**"}, {TIMES, "*"}, {PLUS, "+"}, {MINUS, "-"}, {SLASH, "/"},
-                   {PERCENT, "%"}, {SEMICOLON, ";"}, {COLON, ":"}, {COMMA, ","},
-                   {LBRACKET, "["}, {RBRACKET, "]"}, {LPAREN, "("}, {RPAREN, ")"}}},
+                  {{GE, ">="},
+                   {GT, ">"},
+                   {LE, "<="},
+                   {LT, "<"},
+                   {NE, "<>"},
+                   {EQUAL, "="},
+                   {STARSTAR, "**"},
+                   {TIMES, "*"},
+                   {PLUS, "+"},
+                   {MINUS, "-"},
+                   {SLASH, "/"},
+                   {PERCENT, "%"},
+                   {SEMICOLON, ";"},
+                   {COLON, ":"},
+                   {COMMA, ","},
+                   {LBRACKET, "["},
+                   {RBRACKET, "]"},
+                   {LPAREN, "("},
+                   {RPAREN, ")"}}},
         TokenCase{"a<>=b", {{IDENTIFIER, "A"}, {NE, "<>"}, {EQUAL, "="}, {IDENTIFIER, "B"}}},
         TokenCase{"\t\f x", {{IDENTIFIER, "X"}}},
         TokenCase{"dim As integer Gosub enviasms",
-                  {{DIM, "dim"}, {AS, "As"}, {INTEGER, "integer"}, {GOSUB, "Gosub"},
+                  {{DIM, "dim"},
+                   {AS, "As"},
+                   {INTEGER, "integer"},
+                   {GOSUB, "Gosub"},
                    {ENVIASMS, "enviasms"}}},
-        TokenCase{"", {}},
-        TokenCase{std::string("a\0b", 3), {{IDENTIFIER, "A"}}}));
+        TokenCase{"", {}}, TokenCase{std::string("a\0b", 3), {{IDENTIFIER, "A"}}}));
 
 TEST(Scanner, KeywordsReturnTheirTokenNumbers) {
-  Scan scan("OR AND AS BYTE CHAR DIM ELSE ENDIF ENDSUB FLOAT FOR GOSUB IF INTEGER LONG NEXT "
-            "RETURN SUB THEN TO WEND WHILE STEP PRINT STRING ENVIASMS");
+  Scan scan(
+      "OR AND AS BYTE CHAR DIM ELSE ENDIF ENDSUB FLOAT FOR GOSUB IF INTEGER LONG NEXT "
+      "RETURN SUB THEN TO WEND WHILE STEP PRINT STRING ENVIASMS");
   std::vector<int> numbers;
   for (const Tok& t : scan.all()) numbers.push_back(t.token);
-  EXPECT_EQ(numbers, (std::vector<int>{257, 258, 266, 267, 268, 269, 270, 271, 272, 274, 275, 276,
-                                       277, 278, 279, 280, 281, 282, 283, 284, 285, 286, 308, 309,
-                                       310, 311}));
+  EXPECT_EQ(numbers,
+            (std::vector<int>{257, 258, 266, 267, 268, 269, 270, 271, 272, 274, 275, 276, 277,
+                              278, 279, 280, 281, 282, 283, 284, 285, 286, 308, 309, 310, 311}));
 }
 
 TEST(Scanner, NamesAndStringsAreCutToFiftyCharacters) {
@@ -153,8 +172,8 @@ TEST(Scanner, ConsumedCounterEndsAtTheLastCharacterOfTheToken) {
 TEST(Scanner, CommentRunningIntoTheEndRecordsItsMessage) {
   Scan scan("x\r\n' no line end");
   scan.all();
-  EXPECT_EQ(scan.mensajes, (std::vector<std::string>{
-                               "EOF inesperado  inside comment at line que line 2"}));
+  EXPECT_EQ(scan.mensajes,
+            (std::vector<std::string>{"EOF inesperado  inside comment at line que line 2"}));
 }
 
 TEST(Scanner, EndOfInputStaysTheEnd) {

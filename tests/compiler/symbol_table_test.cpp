@@ -43,8 +43,9 @@ TEST(SymbolTable, IndexGivesTheFirstMatchInTableOrder) {
 }
 
 TEST(SymbolTable, LiteralsAtEveryOccurrenceStringsOnce) {
-  auto c = compile("DIM x AS LONG\nx = 5 + 5\nx = 5\nPRINT(0, 0, \"hi\", \"hi\")\n"
-                   "PRINT(0, 1, \"hi\")\n");
+  auto c = compile(
+      "DIM x AS LONG\nx = 5 + 5\nx = 5\nPRINT(0, 0, \"hi\", \"hi\")\n"
+      "PRINT(0, 1, \"hi\")\n");
   ASSERT_TRUE(c->ok);
   EXPECT_EQ(entriesNamed(c->compiler, "5"), 3);
   EXPECT_EQ(entriesNamed(c->compiler, "\"hi\""), 1);
@@ -92,8 +93,8 @@ TEST(SymbolTable, ProjectSymbolsComeFirstAndKeepTheirAddresses) {
     int bloque, offset;
   };
   const Expect expected[] = {
-      {"TECLA", "", 3, kTipoChar, 1, 0},     {"CONTADOR", "", 3, kTipoInteger, 2, 10},
-      {"PUERTA", "", 3, kTipoInteger, 5, 6}, {"2", "RIEGO", 1, kTipoLong, 255, 255},
+      {"TECLA", "", 3, kTipoChar, 1, 0},      {"CONTADOR", "", 3, kTipoInteger, 2, 10},
+      {"PUERTA", "", 3, kTipoInteger, 5, 6},  {"2", "RIEGO", 1, kTipoLong, 255, 255},
       {"4", "NOCHE", 1, kTipoLong, 255, 255}, {"0", "MEMORIA", 1, kTipoLong, 255, 255},
   };
   for (size_t i = 0; i < std::size(expected); ++i) {
@@ -123,10 +124,10 @@ TEST(SymbolTable, ProjectNameCollidingWithABuiltinIsReported) {
   auto c = compile("", model);
   // The collision happens before parsing; the parse clears the abort request and goes on.
   EXPECT_TRUE(c->ok);
-  EXPECT_EQ(utf8(c->compiler.Compilador),
-            (std::vector<std::string>{"12:00:00 ...Compilando...", "Línea: 0",
-                                      "Error 8: Nombre duplicado BEEP",
-                                      "12:00:00 Sintaxis Comprobada"}));
+  EXPECT_EQ(
+      utf8(c->compiler.Compilador),
+      (std::vector<std::string>{"12:00:00 ...Compilando...", "Línea: 0",
+                                "Error 8: Nombre duplicado BEEP", "12:00:00 Sintaxis Comprobada"}));
 }
 
 TEST(SymbolTable, LookupsReportAndStopWhileAborted) {
@@ -201,9 +202,10 @@ TEST(SymbolTable, ExactlyFullBlockSixFits) {
 }
 
 TEST(SymbolTable, ListingShowsEveryKindOfSymbol) {
-  auto c = compile("DIM n AS LONG\nDIM t[3] AS CHAR\nSUB f(p AS BYTE)\nENDSUB\n"
-                   "PRINT(0, 0, \"Ay\")\n",
-                   sampleProject());
+  auto c = compile(
+      "DIM n AS LONG\nDIM t[3] AS CHAR\nSUB f(p AS BYTE)\nENDSUB\n"
+      "PRINT(0, 0, \"Ay\")\n",
+      sampleProject());
   ASSERT_TRUE(c->ok);
   Compiler& k = c->compiler;
   k.CodigoFinal.clear();
@@ -213,8 +215,7 @@ TEST(SymbolTable, ListingShowsEveryKindOfSymbol) {
   EXPECT_EQ(lines.back(), "");
   for (const char* expected :
        {"var CONTADOR @2,10", "Cte 2", "Cte 13", "sub ABS", "--------> Param1", "var N @255,255",
-        "var array T @255,255", "sub F", "--------> P", "Rom cte \"Ay\" tamaño 4", "2 A",
-        "3 y"}) {
+        "var array T @255,255", "sub F", "--------> P", "Rom cte \"Ay\" tamaño 4", "2 A", "3 y"}) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
   }
   const auto rom = std::find(lines.begin(), lines.end(), "Rom cte \"Ay\" tamaño 4");
