@@ -141,6 +141,10 @@ class Compiler {
   void labelStep(uint8_t codigo, const TOperando& construct, std::string_view prefijo,
                  const TOperando& lineOf, std::string_view traceWord = {});
   std::optional<int32_t> parameterType(std::string_view nombre) const;
+  const TOperando* valueEntry(std::string_view nombre, std::string_view undeclared,
+                              std::string_view invalid, std::string_view invalidEnd);
+  TOperando literalOperand(TOperando literal, int32_t tipo, std::string_view tracePrefix);
+  TOperando namedValue(TOperando referencia, bool argument);
   std::string stageLine(std::string_view text) const;
 
   util::UserInterface& ui_;

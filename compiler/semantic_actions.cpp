@@ -98,38 +98,46 @@ void Compiler::checkDeclarationOrder() {
 
 // --- Operands ---
 
-TOperando Compiler::integerLiteral(TOperando literal) {
+TOperando Compiler::literalOperand(TOperando literal, int32_t tipo, std::string_view tracePrefix) {
   literal.Clase = kClaseConstante;
-  literal.Tipo = kTipoLong;
+  literal.Tipo = tipo;
   Insert(literal, kSinSituar, kSinSituar);
   if (abortRequest) return literal;
-  Trace(linea(literal) + "Expresion: Numero   " + literal.Nombre);
+  Trace(linea(literal) + std::string(tracePrefix) + literal.Nombre);
   Emit(op::LOAD, literal);
   return literal;
+}
+
+TOperando Compiler::integerLiteral(TOperando literal) {
+  return literalOperand(std::move(literal), kTipoLong, "Expresion: Numero   ");
 }
 
 TOperando Compiler::realLiteral(TOperando literal) {
-  literal.Clase = kClaseConstante;
-  literal.Tipo = kTipoFloat;
-  Insert(literal, kSinSituar, kSinSituar);
-  if (abortRequest) return literal;
-  Trace(linea(literal) + "Expresion: Real     " + literal.Nombre);
-  Emit(op::LOAD, literal);
-  return literal;
+  return literalOperand(std::move(literal), kTipoFloat, "Expresion: Real     ");
+}
+
+// A name as a value: a named constant loads its value; a variable loads itself, or its
+// address when it is a call argument.
+TOperando Compiler::namedValue(TOperando referencia, bool argument) {
+  referencia.Clase = claseDe(referencia.Nombre);
+  referencia.Tipo = tipoDe(referencia.Nombre);
+  const std::string prefix =
+      linea(referencia) + (argument ? "parametro de llamada " : "Expresion: ");
+  if (referencia.Clase == kClaseConstante) {
+    referencia.Nombre = valorConstante(referencia.Nombre);
+    Trace(prefix + (argument ? "CTE: " : "Cte ") + referencia.Nombre);
+    Emit(op::LOAD, referencia);
+    return referencia;
+  }
+  if (argument) referencia.Clase = kClaseVariable;
+  Trace(prefix + (argument ? "VARIABLE: " : "Variable ") + referencia.Nombre);
+  const uint8_t codigo = esArray(referencia.Tipo) ? op::LDX : argument ? op::LOAD_DIR : op::LOAD;
+  Emit(codigo, referencia);
+  return referencia;
 }
 
 TOperando Compiler::nameOperand(TOperando referencia) {
-  referencia.Clase = claseDe(referencia.Nombre);
-  referencia.Tipo = tipoDe(referencia.Nombre);
-  if (referencia.Clase == kClaseConstante) {
-    referencia.Nombre = valorConstante(referencia.Nombre);
-    Trace(linea(referencia) + "Expresion: Cte " + referencia.Nombre);
-    Emit(op::LOAD, referencia);
-  } else {
-    Trace(linea(referencia) + "Expresion: Variable " + referencia.Nombre);
-    Emit(esArray(referencia.Tipo) ? op::LDX : op::LOAD, referencia);
-  }
-  return referencia;
+  return namedValue(std::move(referencia), false);
 }
 
 TOperando Compiler::stringConstant(TOperando cadena) {
@@ -352,34 +360,15 @@ TOperando Compiler::callArgument(TOperando argumento, Argumento clase) {
   argumentoAnterior = ultimoArgumento;
   ultimoArgumento = argumento.Nombre;
   switch (clase) {
+    // A real literal is a constant like an integer one, so final code can load it.
     case Argumento::Entero:
-    case Argumento::Real: {
-      // A real literal is a constant like an integer one, so final code can load it.
-      const bool entero = clase == Argumento::Entero;
-      argumento.Clase = kClaseConstante;
-      argumento.Tipo = entero ? kTipoLong : kTipoFloat;
-      Insert(argumento, kSinSituar, kSinSituar);
-      if (abortRequest) break;
-      Trace(linea(argumento) + "parametro de llamada " + (entero ? "NUMBER: " : "REALNUMBER: ") +
-            argumento.Nombre);
-      Emit(op::LOAD, argumento);
-      break;
-    }
+      return literalOperand(argumento, kTipoLong, "parametro de llamada NUMBER: ");
+    case Argumento::Real:
+      return literalOperand(argumento, kTipoFloat, "parametro de llamada REALNUMBER: ");
     case Argumento::Nombre:
-      argumento.Clase = claseDe(argumento.Nombre);
-      argumento.Tipo = tipoDe(argumento.Nombre);
-      if (argumento.Clase == kClaseConstante) {
-        argumento.Nombre = valorConstante(argumento.Nombre);
-        Trace(linea(argumento) + "parametro de llamada CTE: " + argumento.Nombre);
-        Emit(op::LOAD, argumento);
-      } else {
-        argumento.Clase = kClaseVariable;
-        Trace(linea(argumento) + "parametro de llamada VARIABLE: " + argumento.Nombre);
-        Emit(esArray(argumento.Tipo) ? op::LDX : op::LOAD_DIR, argumento);
-      }
       break;
   }
-  return argumento;
+  return namedValue(argumento, true);
 }
 
 TOperando Compiler::countFirst(TOperando lista) {

@@ -86,32 +86,33 @@ std::optional<int32_t> Compiler::parameterType(std::string_view nombre) const {
   return std::nullopt;
 }
 
+// The entry a name stands for as a value; a missing name or a routine is reported.
+const TOperando* Compiler::valueEntry(std::string_view nombre, std::string_view undeclared,
+                                      std::string_view invalid, std::string_view invalidEnd) {
+  const std::optional<int> k = TablaSimbolos.findByNameOrAlias(nombre);
+  if (!k) {
+    ReportSinLinea(std::string(undeclared) + std::string(nombre) + " no declarada");
+    return nullptr;
+  }
+  const TOperando& entrada = TablaSimbolos[*k];
+  if (entrada.Clase == kClaseConstante || entrada.Clase == kClaseVariable) return &entrada;
+  ReportSinLinea(std::string(invalid) + std::string(nombre) + std::string(invalidEnd));
+  return nullptr;
+}
+
 int32_t Compiler::tipoDe(std::string_view nombre) {
   if (abortRequest) return 0;
   if (const auto tipo = parameterType(nombre)) return *tipo;
-  const std::optional<int> k = TablaSimbolos.findByNameOrAlias(nombre);
-  if (!k) {
-    ReportSinLinea("Error 9: Variable " + std::string(nombre) + " no declarada");
-    return 0;
-  }
-  const TOperando& entrada = TablaSimbolos[*k];
-  if (entrada.Clase == kClaseConstante || entrada.Clase == kClaseVariable) return entrada.Tipo;
-  ReportSinLinea("Error 10: Tipo de " + std::string(nombre) + " no valido");
-  return 0;
+  const TOperando* e = valueEntry(nombre, "Error 9: Variable ", "Error 10: Tipo de ", " no valido");
+  return e ? e->Tipo : 0;
 }
 
 int32_t Compiler::claseDe(std::string_view nombre) {
   if (abortRequest) return 0;
   if (parameterType(nombre)) return kClaseVariable;
-  const std::optional<int> k = TablaSimbolos.findByNameOrAlias(nombre);
-  if (!k) {
-    ReportSinLinea("Error 11: Variable " + std::string(nombre) + " no declarada");
-    return 0;
-  }
-  const TOperando& entrada = TablaSimbolos[*k];
-  if (entrada.Clase == kClaseConstante || entrada.Clase == kClaseVariable) return entrada.Clase;
-  ReportSinLinea(sb("Error 12: Tipo de ") + std::string(nombre) + sb(" no válido"));
-  return 0;
+  const TOperando* e =
+      valueEntry(nombre, "Error 11: Variable ", "Error 12: Tipo de ", sb(" no válido"));
+  return e ? e->Clase : 0;
 }
 
 std::string Compiler::valorConstante(std::string_view nombre) {
