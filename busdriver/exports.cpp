@@ -1,7 +1,6 @@
 // The library's C interface: thin wrappers that keep every exception inside.
-#include <cstring>
-
 #include "busdriver/driverq5.h"
+#include "busdriver/exports_guard.h"
 #include "busdriver/library.h"
 #include "busdriver/memory_calls.h"
 
@@ -11,11 +10,7 @@ namespace {
 
 template <typename F>
 bool Guarded(F f) {
-  try {
-    return f();
-  } catch (...) {
-    return false;  // an error inside a call counts as no answer
-  }
+  return vb::Guarded(false, f);
 }
 
 // A missing buffer is refused before anything else: there is nothing to fill or send.
@@ -36,9 +31,7 @@ bool ReadTyped(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque, uint16_t i
 template <typename T>
 bool WriteTyped(uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque, uint16_t inicio, T dato) {
   uint8_t bytes[sizeof(T)];
-  uint32_t bits = 0;
-  std::memcpy(&bits, &dato, sizeof(T));
-  for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+  vb::ToLowFirst(dato, bytes);
   return Guarded([&] {
     return vb::EscribirRegulador(vb::TheLibrary(), kmx, RS, codigo, bloque, inicio, sizeof(T),
                                  bytes);
@@ -137,10 +130,7 @@ bool EscribirBloqueEpromKMX(uint8_t kmx, uint16_t inicio, uint16_t tamano, const
 }
 
 void ResetKMX(uint8_t kmx) {
-  Guarded([&] {
-    vb::ResetKMX(vb::TheLibrary(), kmx);
-    return true;
-  });
+  vb::GuardedVoid([&] { vb::ResetKMX(vb::TheLibrary(), kmx); });
 }
 
 bool FalloKMX(uint8_t kmx) {
@@ -152,10 +142,7 @@ const char* VersionDLL(void) {
 }
 
 void LibExit(void) {
-  Guarded([] {
-    vb::TheLibrary().CierraDll();
-    return true;
-  });
+  vb::GuardedVoid([] { vb::TheLibrary().CierraDll(); });
 }
 
 }  // extern "C"

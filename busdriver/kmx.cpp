@@ -47,10 +47,16 @@ bool TKMX::AbrePuerto() {
   CommPort->SetRTS(true);
   if (EsRS) {
     CommPort->SetReceiveCallBack(
-        [this](TThreadComPort& s, const std::string& d) { RecibeDatoViaRS(s, d); });
+        [this](TThreadComPort& s, const std::string& d) {
+          Observe(d);
+          RecibeDatoViaRS(s, d);
+        });
   } else {
     CommPort->SetReceiveCallBack(
-        [this](TThreadComPort& s, const std::string& d) { RecibeDatoViaKMX(s, d); });
+        [this](TThreadComPort& s, const std::string& d) {
+          Observe(d);
+          RecibeDatoViaKMX(s, d);
+        });
   }
   CommPort->SetOnError([](TThreadComPort&) {});
   CommPort->SetOnPortClose([](TThreadComPort&) {});
@@ -82,6 +88,37 @@ void TKMX::Deliver(TThreadComPort& Sender, const std::string& data, bool valid) 
     if (valid) answer_ = data;
   }
   answerCv_.notify_all();
+}
+
+void TKMX::Observe(const std::string& data) {
+  if (settings_.bSalir) return;
+  {
+    std::lock_guard lock(answerMutex_);
+    accumulated_ = data;
+  }
+  answerCv_.notify_all();
+}
+
+bool TKMX::IntercambioCrudo(const std::string& tx, uint8_t tamRx, std::chrono::milliseconds timeout,
+                            std::string& recibido) {
+  recibido.clear();
+  if (settings_.bSalir || !CommPort || !CommPort->IsOpen()) return false;
+  {
+    std::lock_guard lock(answerMutex_);
+    accumulated_.clear();
+    wake_ = settings_.bSalir;
+    CommPort->FEstado = Tx1;
+  }
+  CommPort->SetMinTamanioRX(tamRx);
+  if (!tx.empty()) {
+    CommPort->SendData(reinterpret_cast<const uint8_t*>(tx.data()), static_cast<uint8_t>(tx.size()));
+  }
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::unique_lock lock(answerMutex_);
+  const bool exacto = answerCv_.wait_until(
+      lock, deadline, [&] { return wake_ || accumulated_.size() == tamRx; });
+  recibido = accumulated_.substr(0, tamRx);
+  return exacto && !wake_;
 }
 
 void TKMX::RecibeDatoViaRS(TThreadComPort& Sender, const std::string& data) {

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "busdriver/frames.h"
+#include "busdriver/requests.h"
 #include "busdriver/serial_port.h"
 
 namespace veltra::busdriver {
@@ -76,6 +79,11 @@ class TKMX {
 
   uint8_t IncrementaNumTransaccion();
 
+  // A raw exchange for the host: sends tx (when not empty) and waits until exactly tamRx
+  // bytes have accumulated or timeout passes. True with them; false with what came so far.
+  bool IntercambioCrudo(const std::string& tx, uint8_t tamRx, std::chrono::milliseconds timeout,
+                        std::string& recibido);
+
   void RecibeDatoViaRS(TThreadComPort& Sender, const std::string& data);
   void RecibeDatoViaKMX(TThreadComPort& Sender, const std::string& data);
 
@@ -89,6 +97,8 @@ class TKMX {
   std::string ModemString;
   uint8_t ErrorKMX = 0;
   uint8_t ErroresConsecutivos = 0;
+  std::vector<TAccesoRegulador> ListaPeticionesR;
+  std::vector<TAccesoRegulador> VariablesReguladorR;
 
  private:
   // Sends a frame and blocks until the receive thread reports an answer or the time-out
@@ -100,12 +110,15 @@ class TKMX {
   uint8_t ReadResult(bool ok, const uint8_t* data, uint16_t tamano, uint8_t* buffer);
   void KmxFailure();
   void Deliver(TThreadComPort& Sender, const std::string& data, bool valid);
+  // Every accumulation the port delivers, for the raw exchange.
+  void Observe(const std::string& data);
 
   const uint8_t number_;
   const LinkSettings& settings_;
   std::mutex answerMutex_;
   std::condition_variable answerCv_;
   std::string answer_;
+  std::string accumulated_;
   bool wake_ = false;
 };
 

@@ -12,9 +12,10 @@ Library* g_library = nullptr;
 
 __attribute__((constructor)) void CargarLibreria() {
   g_library = new Library();
+  g_library->ArrancarTrabajador();
 }
 
-// Every receive thread is joined before the code they run goes away.
+// The worker and every receive thread are joined before the code they run goes away.
 __attribute__((destructor)) void DescargarLibreria() {
   g_library->CierraDll();
   ProcesarMensajes();

@@ -13,12 +13,19 @@ constexpr uint8_t kFuncionEscritura = 0x65;
 constexpr uint8_t kFuncionLectura = 0x64;
 // Slave, function, address, count, byte count, then data and the CRC.
 constexpr int kMaxModbusData = 255 - 9;
+// Slave, function, byte count and the CRC around the data of an answer.
+constexpr int kMaxModbusRead = 255 - 5;
 
 }  // namespace
 
 uint8_t TKMX::EscribeModBusMultipleRtu(int Esclavo, uint8_t Funcion, uint16_t Direccion, int tamnyo,
                                        const uint8_t* DatosW) {
-  if (!EnUso || tamnyo < 0 || tamnyo > kMaxModbusData) return ErrorEscritura;
+  if (tamnyo < 0 || tamnyo > kMaxModbusData) {
+    MostrarMensaje("DLL EscribeModBusMultipleRtu: tamnyo ha de estar entre 0 y " +
+                   std::to_string(kMaxModbusData));
+    return ErrorEscritura;
+  }
+  if (!EnUso) return ErrorEscritura;
   const Frame frame = BuildModbusWrite(static_cast<uint8_t>(Esclavo), Funcion, Direccion,
                                        {DatosW, static_cast<size_t>(tamnyo)});
   std::string answer;
@@ -28,7 +35,12 @@ uint8_t TKMX::EscribeModBusMultipleRtu(int Esclavo, uint8_t Funcion, uint16_t Di
 void TKMX::LeeModBusRtu(uint8_t Funcion, int Direccion, int tamnyo, int Esclavo, int& exito,
                         int& leidos, buffDatos& DatosAleer) {
   exito = ErrorCrc;
-  if (!EnUso || tamnyo < 0 || tamnyo + 5 > 255) return;
+  if (tamnyo < 0 || tamnyo > kMaxModbusRead) {
+    MostrarMensaje("DLL LeeModBusRtu: tamnyo ha de estar entre 0 y " +
+                   std::to_string(kMaxModbusRead));
+    return;
+  }
+  if (!EnUso) return;
   const Frame frame =
       BuildModbusRead(static_cast<uint8_t>(Esclavo), Funcion, static_cast<uint16_t>(Direccion),
                       static_cast<uint16_t>(tamnyo));

@@ -14,6 +14,7 @@ namespace {
 struct QtSink {
   bool (*mostrar)(const char*) = nullptr;
   void (*procesar)() = nullptr;
+  bool (*mostrarInfo)(const InfoVentana*, FuenteInfo*) = nullptr;
 };
 
 std::string ModulePath() {
@@ -37,6 +38,8 @@ QtSink FindQtSink() {
   if (module == nullptr) return sink;
   sink.mostrar = reinterpret_cast<bool (*)(const char*)>(dlsym(module, "DriverQ5QtMostrar"));
   sink.procesar = reinterpret_cast<void (*)()>(dlsym(module, "DriverQ5QtProcesar"));
+  sink.mostrarInfo = reinterpret_cast<bool (*)(const InfoVentana*, FuenteInfo*)>(
+      dlsym(module, "DriverQ5QtMostrarInfo"));
   return sink;
 }
 
@@ -47,6 +50,11 @@ void MostrarMensaje(const std::string& text) {
   if (sink.mostrar != nullptr && sink.mostrar(text.c_str())) return;
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
+}
+
+bool MostrarVentanaInfo(const InfoVentana& info, FuenteInfo& fuente) {
+  const QtSink sink = FindQtSink();
+  return sink.mostrarInfo != nullptr && sink.mostrarInfo(&info, &fuente);
 }
 
 void ProcesarMensajes() {

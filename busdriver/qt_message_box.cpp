@@ -1,18 +1,8 @@
 // Loaded by the library into Qt GUI processes only: its message boxes become modal
 // QMessageBoxes on the GUI thread.
-#include <QApplication>
 #include <QMessageBox>
-#include <QThread>
 
-namespace {
-
-QApplication* GuiOnThisThread() {
-  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-  if (app == nullptr || QThread::currentThread() != app->thread()) return nullptr;
-  return app;
-}
-
-}  // namespace
+#include "busdriver/qt_gui.h"
 
 extern "C" __attribute__((visibility("default"))) bool DriverQ5QtMostrar(const char* text) {
   if (GuiOnThisThread() == nullptr) return false;

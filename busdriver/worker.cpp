@@ -1,0 +1,124 @@
+#include "busdriver/worker.h"
+
+#include <algorithm>
+
+#include "busdriver/library.h"
+
+namespace veltra::busdriver {
+namespace {
+
+constexpr std::chrono::milliseconds kPausaCorta{5};
+
+}  // namespace
+
+TMiThread::TMiThread(Library& lib) : lib_(lib) {
+  thread_ = std::thread([this] { Execute(); });
+}
+
+TMiThread::~TMiThread() {
+  Join();
+}
+
+void TMiThread::Join() {
+  Avisar();
+  if (thread_.joinable()) thread_.join();
+}
+
+void TMiThread::Avisar() {
+  {
+    std::lock_guard lock(mutex_);
+    aviso_ = true;
+  }
+  cv_.notify_all();
+}
+
+void TMiThread::Pausa(std::chrono::milliseconds ms) {
+  std::unique_lock lock(mutex_);
+  cv_.wait_for(lock, ms, [this] { return lib_.Saliendo(); });
+}
+
+bool TMiThread::HayTrabajo() {
+  std::lock_guard lock(lib_.CritSect);
+  if (!lib_.VariablesReguladorW.empty()) return true;
+  if (std::any_of(lib_.ListaZurs.begin(), lib_.ListaZurs.end(),
+                  [](const TDatosZUR& z) { return z.Presente; })) {
+    return true;
+  }
+  for (int k = 1; k <= MaxPuertos; ++k) {
+    const TKMX& kmx = lib_.Kmx(static_cast<uint8_t>(k));
+    if (kmx.EnUso && !kmx.VariablesReguladorR.empty()) return true;
+  }
+  return false;
+}
+
+void TMiThread::Execute() {
+  while (!lib_.Saliendo()) {
+    if (!HayTrabajo()) {
+      // Nothing registered: sleep until a registration, a queued write or the stop.
+      std::unique_lock lock(mutex_);
+      cv_.wait(lock, [this] { return aviso_ || lib_.Saliendo(); });
+      aviso_ = false;
+      continue;
+    }
+    Pasada();
+    Pausa(std::chrono::milliseconds(std::max(0, lib_.TiempoEntreTranmisiones.load())));
+  }
+  lib_.bThreadAcabado = true;
+}
+
+void TMiThread::Pasada() {
+  for (int k = 1; k <= MaxPuertos && !lib_.Saliendo(); ++k) {
+    SondearZurs();
+    VaciarEscrituras();
+    RefrescarBloque(k);
+  }
+}
+
+void TMiThread::SondearZurs() {
+  for (size_t i = 0; !lib_.Saliendo(); ++i) {
+    {
+      std::lock_guard lock(lib_.CritSect);
+      if (i >= lib_.ListaZurs.size()) return;
+      if (!lib_.ListaZurs[i].Presente) continue;
+      HazZur(lib_, lib_.ListaZurs[i]);
+    }
+    Pausa(kPausaCorta);
+  }
+}
+
+void TMiThread::VaciarEscrituras() {
+  std::lock_guard lock(lib_.CritSect);
+  while (!lib_.VariablesReguladorW.empty() && !lib_.Saliendo()) {
+    const TAccesoRegulador w = lib_.VariablesReguladorW.front();
+    lib_.VariablesReguladorW.pop_front();
+    if (w.Puerto < 1 || w.Puerto > MaxPuertos) continue;
+    TKMX& k = lib_.Kmx(w.Puerto);
+    // The result is not reported: a failed write is simply gone.
+    if (k.EsRS) {
+      k.EscribirMemoriaReguladorViaRS(w.Codigo, w.Bloque, w.Inicio, w.Tamanio, w.Valor.data());
+    } else {
+      k.EscribirMemoriaReguladorViaKMX(w.Codigo, w.Bloque, w.Inicio, w.Tamanio, w.Valor.data());
+    }
+  }
+}
+
+void TMiThread::RefrescarBloque(int puerto) {
+  std::lock_guard lock(lib_.CritSect);
+  TKMX& k = lib_.Kmx(static_cast<uint8_t>(puerto));
+  if (!k.EnUso || k.VariablesReguladorR.empty()) return;
+  const int n = static_cast<int>(k.VariablesReguladorR.size());
+  if (k.nBloqueALeer < 1 || k.nBloqueALeer > n) k.nBloqueALeer = 1;
+  TAccesoRegulador& b = k.VariablesReguladorR[k.nBloqueALeer - 1];
+  const uint8_t ok =
+      k.EsRS ? k.LeerMemoriaReguladorViaRS(b.Codigo, b.Bloque, b.Inicio, b.Tamanio, b.Valor.data())
+             : k.LeerMemoriaReguladorViaKMX(b.Codigo, b.Bloque, b.Inicio, b.Tamanio, b.Valor.data());
+  if (ok == 1) {
+    b.EstadoVLN = 0;
+  } else if (b.EstadoVLN < MaxFallosComunicacion) {
+    ++b.EstadoVLN;
+  }
+  if (++k.nBloqueALeer > n) k.nBloqueALeer = 1;
+  Pausa(kPausaCorta);
+}
+
+}  // namespace veltra::busdriver
