@@ -14,6 +14,18 @@ Controller* Bus::Find(uint16_t code) {
   return nullptr;
 }
 
+ZurUnit& Bus::AddZur(uint8_t code, std::array<uint8_t, 4> boards) {
+  zurs_.push_back(std::make_unique<ZurUnit>(code, boards));
+  return *zurs_.back();
+}
+
+ZurUnit* Bus::FindZur(uint8_t code) {
+  for (auto& z : zurs_) {
+    if (z->code() == code) return z.get();
+  }
+  return nullptr;
+}
+
 std::vector<Bytes> TakeFrames(Bytes& pending, const std::function<int()>& frameLength,
                               const std::function<bool(std::span<const uint8_t>)>& valid) {
   std::vector<Bytes> frames;

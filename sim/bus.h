@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "sim/controller.h"
+#include "sim/zur_unit.h"
 
 namespace veltra::sim {
 
-// The controllers that stand on one line or behind one KMX.
+// The controllers (and, behind a KMX, the ZUR units) that stand on one line.
 class Bus {
  public:
   Controller& Add(uint16_t code, bool bios = false);
@@ -16,8 +17,13 @@ class Bus {
   Controller* Find(uint16_t code);
   const std::vector<std::unique_ptr<Controller>>& controllers() const { return controllers_; }
 
+  ZurUnit& AddZur(uint8_t code, std::array<uint8_t, 4> boards);
+  ZurUnit* FindZur(uint8_t code);
+  const std::vector<std::unique_ptr<ZurUnit>>& zurs() const { return zurs_; }
+
  private:
   std::vector<std::unique_ptr<Controller>> controllers_;
+  std::vector<std::unique_ptr<ZurUnit>> zurs_;
 };
 
 // What stands on the serial line: takes the bytes the host sent, returns the answers.

@@ -29,7 +29,7 @@ std::optional<double> Probability(const std::string& word) {
 const char kHelp[] =
     "OK commands: set CODE BLOCK OFFSET BYTE... | get CODE BLOCK OFFSET COUNT | "
     "seteeprom CODE ADDR BYTE... | geteeprom CODE ADDR COUNT | faults DROP GARBLE | stats | "
-    "dump | quit";
+    "zurset CODE POINT VALUE | zurget CODE | dump | quit";
 
 std::string DataLine(const Bytes& data) {
   std::string out = "DATA";
@@ -39,6 +39,24 @@ std::string DataLine(const Bytes& data) {
     out += hex;
   }
   return out;
+}
+
+// zurset CODE POINT VALUE changes an input point; zurget CODE lists the eight points.
+CommandResult ZurCommand(Simulation& sim, bool set, const std::vector<long>& args) {
+  if (args.size() != (set ? 3u : 1u)) return {"ERR wrong number of arguments"};
+  return sim.Locked([&](Simulation::Devices& d) -> CommandResult {
+    ZurUnit* z = args[0] >= 0 && args[0] <= 255 ? d.bus.FindZur(static_cast<uint8_t>(args[0]))
+                                                : nullptr;
+    if (z == nullptr) return {"ERR no zur " + std::to_string(args[0])};
+    if (set) {
+      const bool ok = args[2] >= 0 && args[2] <= 0xFFFF &&
+                      z->SetInput(static_cast<int>(args[1]), static_cast<uint16_t>(args[2]));
+      return {ok ? "OK" : "ERR not an input point"};
+    }
+    std::string line = "POINTS";
+    for (int p = 1; p <= 8; ++p) line += " " + std::to_string(z->point(p));
+    return {line};
+  });
 }
 
 }  // namespace
@@ -77,6 +95,7 @@ CommandResult RunCommand(Simulation& sim, const std::string& line) {
     sim.line().SetFaults(*drop, *garble);
     return {"OK"};
   }
+  if (verb == "zurset" || verb == "zurget") return ZurCommand(sim, verb == "zurset", args);
   const bool memory = verb == "set" || verb == "get";
   const bool eeprom = verb == "seteeprom" || verb == "geteeprom";
   if (!memory && !eeprom) return {"ERR unknown command: " + verb};

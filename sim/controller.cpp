@@ -1,12 +1,52 @@
 #include "sim/controller.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace veltra::sim {
 namespace {
 constexpr uint8_t kEepromRead = 1;
 constexpr uint8_t kEepromWrite = 2;
+constexpr uint8_t kFirmwareFamily = 0x15;
+constexpr uint8_t kShortCommand = 0x21;
+enum : uint8_t { kIdentify = 0, kReadClock = 1 };
+// The resident firmware's date (day, month, two-digit year) and its four version digits.
+constexpr uint8_t kBiosIdentity[7] = {15, 3, 24, 1, 3, 9, 0};
+
+uint8_t Sum(std::span<const uint8_t> bytes) {
+  uint8_t sum = 0;
+  for (uint8_t b : bytes) sum = static_cast<uint8_t>(sum + b);
+  return sum;
+}
+
+Bytes ClockBytes() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return {static_cast<uint8_t>(t.tm_sec), static_cast<uint8_t>(t.tm_min),
+          static_cast<uint8_t>(t.tm_hour), static_cast<uint8_t>(t.tm_mday),
+          static_cast<uint8_t>(t.tm_mon + 1), static_cast<uint8_t>(t.tm_wday + 1),
+          static_cast<uint8_t>(t.tm_year)};
+}
 }  // namespace
+
+std::optional<Bytes> Controller::Command(std::span<const uint8_t> f) {
+  if (bios_ || f.size() != 5 || (f[0] & 0x3F) != kFirmwareFamily || f[2] != kShortCommand ||
+      Sum(f.first(4)) != f[4]) {
+    return std::nullopt;
+  }
+  Bytes answer{static_cast<uint8_t>(code_ & 0xFF)};
+  if (f[3] == kIdentify) {
+    answer.insert(answer.end(), std::begin(kBiosIdentity), std::end(kBiosIdentity));
+  } else if (f[3] == kReadClock) {
+    const Bytes clock = ClockBytes();
+    answer.insert(answer.end(), clock.begin(), clock.end());
+  } else {
+    return std::nullopt;
+  }
+  answer.push_back(Sum(answer));
+  return answer;
+}
 
 Controller::Controller(uint16_t code, bool bios) : code_(code & 0x3FF), bios_(bios) {}
 

@@ -35,6 +35,9 @@ class Controller {
   std::optional<Bytes> ReadEeprom(uint16_t address, size_t count);
   bool WriteEeprom(uint16_t address, std::span<const uint8_t> data);
 
+  // A command frame from the Q5 bus (identify, read clock); empty when it asks no answer.
+  std::optional<Bytes> Command(std::span<const uint8_t> frame);
+
   // How long the EEPROM takes per byte; a mailbox result shows only after that.
   void SetEepromDelay(std::chrono::milliseconds perByte) { eepromPerByte_ = perByte; }
 

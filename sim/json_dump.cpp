@@ -55,7 +55,18 @@ std::string DumpJson(Bus& bus, KmxInterface* kmx) {
     out << "}, \"clock\": \"" << LocalClock() << "\"}";
     sep = ", ";
   }
-  out << "], \"zurs\": []";
+  out << "], \"zurs\": [";
+  sep = "";
+  for (const auto& z : bus.zurs()) {
+    out << sep << "{\"code\": " << int{z->code()} << ", \"boards\": [";
+    for (size_t s = 0; s < 4; ++s) out << (s ? ", " : "") << int{z->boards()[s]};
+    out << "], \"points\": [";
+    for (int p = 1; p <= 8; ++p) out << (p > 1 ? ", " : "") << z->point(p);
+    out << "], \"reset_pending\": " << (z->resetPending() ? "true" : "false")
+        << ", \"inhibited\": " << (z->inhibited() ? "true" : "false") << "}";
+    sep = ", ";
+  }
+  out << "]";
   if (kmx != nullptr) {
     out << ", \"kmx\": {\"eeprom\": \"" << ToHex(kmx->eeprom())
         << "\", \"resets\": " << kmx->resets() << "}";

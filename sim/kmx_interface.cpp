@@ -120,14 +120,51 @@ void KmxInterface::Execute(std::span<const uint8_t> c) {
       }
       return;
     case kTransparent:
+      Transparent(c);
+      return;
     default:
-      // Not served by this interface yet: the command stays pending.
+      // Not a command of this interface: it stays pending.
       status_.fill(0);
       status_[0] = c[0];
       status_[1] = trans();
       status_[2] = kPending;
       return;
   }
+}
+
+void KmxInterface::Transparent(std::span<const uint8_t> c) {
+  status_.fill(0);
+  status_[0] = c[0];
+  status_[1] = c.size() > 1 ? c[1] : 0;
+  constexpr size_t kHead = 6;  // 3, trans, bits out, bits in, retries, bytes out
+  if (c.size() < kHead || c[5] != (c[2] + 7) / 8 || c.size() < kHead + c[5]) {
+    status_[2] = kRefused;
+    return;
+  }
+  const auto request = c.subspan(kHead, c[5]);
+  const int bits = c[2];
+  std::optional<Bytes> answer;
+  int answerBits = 0;
+  if (const auto zurCode = ZurUnit::AddressedCode(request, bits)) {
+    if (ZurUnit* zur = bus_.FindZur(*zurCode)) {
+      if (auto a = zur->Exchange(request, bits)) {
+        answerBits = a->bits;
+        answer = std::move(a->bytes);
+      }
+    }
+  } else if (request.size() >= 2) {
+    if (Controller* target = bus_.Find(CodeFromHeader(request[0], request[1]))) {
+      answer = target->Command(request);
+      if (answer) answerBits = static_cast<int>(answer->size() * 8);
+    }
+  }
+  if (!answer || answer->size() > kAreaSize - 4) {
+    status_[2] = kNoAnswer;
+    return;
+  }
+  status_[2] = kDone;
+  status_[3] = static_cast<uint8_t>(answerBits);
+  std::copy(answer->begin(), answer->end(), status_.begin() + 4);
 }
 
 void KmxInterface::ControllerRequest(std::span<const uint8_t> c, bool blockForm) {

@@ -29,6 +29,8 @@ class KmxInterface : public LineDevice {
   std::optional<Bytes> Serve(const Bytes& frame);
   void Execute(std::span<const uint8_t> command);
   void ControllerRequest(std::span<const uint8_t> command, bool blockForm);
+  // Command 3: the bits go out on the bus and the addressed device's answer bits come back.
+  void Transparent(std::span<const uint8_t> command);
 
   Bus& bus_;
   Bytes pending_;

@@ -22,12 +22,13 @@ namespace vs = veltra::sim;
 namespace {
 
 const char kUsage[] =
-    "usage: k480sim [--link rs|qc5] [--controller CODE[:bios]]... [--symlink PATH] [--baud B]\n"
-    "               [--drop P] [--garble P] [--seed S] [--dump FILE]\n";
+    "usage: k480sim [--link rs|qc5] [--controller CODE[:bios]]... [--zur CODE:T1,T2,T3,T4]...\n"
+    "               [--symlink PATH] [--baud B] [--drop P] [--garble P] [--seed S] [--dump FILE]\n";
 
 struct Options {
   vs::LinkKind link = vs::LinkKind::Rs;
   std::vector<vs::ControllerSpec> controllers;
+  std::vector<vs::ZurSpec> zurs;
   std::string symlink;
   std::string dump;
   vs::LineOptions line;
@@ -43,6 +44,22 @@ bool ParseProbability(const std::string& text, double& out) {
   char* end = nullptr;
   out = std::strtod(text.c_str(), &end);
   return !text.empty() && *end == '\0' && out >= 0 && out <= 1;
+}
+
+// CODE:T1,T2,T3,T4 with a unit code 0..255 and four board types 0..7.
+bool ParseZur(const std::string& text, vs::ZurSpec& spec) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || !ParseNumber(text.substr(0, colon), spec.code)) return false;
+  std::string rest = text.substr(colon + 1);
+  for (size_t s = 0; s < 4; ++s) {
+    const size_t comma = rest.find(',');
+    if ((comma == std::string::npos) != (s == 3)) return false;
+    unsigned type = 0;
+    if (!ParseNumber(rest.substr(0, comma), type) || type > 7) return false;
+    spec.boards[s] = static_cast<uint8_t>(type);
+    rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+  }
+  return true;
 }
 
 std::optional<Options> ParseArgs(int argc, char** argv) {
@@ -69,6 +86,8 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
            (colon == std::string::npos || value.substr(colon + 1) == "bios");
       spec.bios = colon != std::string::npos;
       o.controllers.push_back(spec);
+    } else if (arg == "--zur") {
+      ok = ParseZur(value, o.zurs.emplace_back());
     } else if (arg == "--symlink") {
       o.symlink = value;
     } else if (arg == "--dump") {
@@ -91,6 +110,10 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
     }
   }
   if (o.controllers.empty()) o.controllers.push_back({1, false});
+  if (!o.zurs.empty() && o.link != vs::LinkKind::Qc5) {
+    std::cerr << "k480sim: --zur needs --link qc5\n";
+    return std::nullopt;
+  }
   return o;
 }
 
@@ -120,7 +143,7 @@ int main(int argc, char** argv) {
 
   std::optional<vs::Simulation> sim;
   try {
-    sim.emplace(options->link, options->controllers, options->line);
+    sim.emplace(options->link, options->controllers, options->line, options->zurs);
   } catch (const std::exception& e) {
     std::cerr << "k480sim: " << e.what() << "\n";
     return 1;

@@ -6,8 +6,9 @@
 namespace veltra::sim {
 
 Simulation::Simulation(LinkKind link, const std::vector<ControllerSpec>& controllers,
-                       LineOptions options) {
+                       LineOptions options, const std::vector<ZurSpec>& zurs) {
   for (const auto& c : controllers) bus_.Add(c.code, c.bios);
+  for (const auto& z : zurs) bus_.AddZur(z.code, z.boards);
   if (link == LinkKind::Qc5) {
     auto kmx = std::make_unique<KmxInterface>(bus_);
     kmx_ = kmx.get();

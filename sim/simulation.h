@@ -18,6 +18,11 @@ struct ControllerSpec {
   bool bios = false;
 };
 
+struct ZurSpec {
+  uint8_t code = 1;
+  std::array<uint8_t, 4> boards{};
+};
+
 // The devices on one pseudo-terminal: controllers straight on the line (RS) or behind a
 // KMX (QC5). Everything that touches the devices goes through Locked().
 class Simulation {
@@ -27,7 +32,9 @@ class Simulation {
     KmxInterface* kmx;  // null on an RS line
   };
 
-  Simulation(LinkKind link, const std::vector<ControllerSpec>& controllers, LineOptions options);
+  // ZUR units stand on the KMX's bus, so they need the QC5 link.
+  Simulation(LinkKind link, const std::vector<ControllerSpec>& controllers, LineOptions options,
+             const std::vector<ZurSpec>& zurs = {});
   ~Simulation();
 
   const std::string& SlavePath() const { return server_->SlavePath(); }
