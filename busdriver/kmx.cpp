@@ -117,8 +117,11 @@ bool TKMX::IntercambioCrudo(const std::string& tx, uint8_t tamRx, std::chrono::m
   std::unique_lock lock(answerMutex_);
   const bool exacto = answerCv_.wait_until(
       lock, deadline, [&] { return wake_ || accumulated_.size() == tamRx; });
-  recibido = accumulated_.substr(0, tamRx);
-  return exacto && !wake_;
+  const bool completo = exacto && !wake_;
+  lock.unlock();
+  // A short answer never reaches the callback; what came so far waits in RxBuf.
+  recibido = CommPort->RxBuf().substr(0, tamRx);
+  return completo;
 }
 
 void TKMX::RecibeDatoViaRS(TThreadComPort& Sender, const std::string& data) {
