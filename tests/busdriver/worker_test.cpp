@@ -285,10 +285,10 @@ TEST(BusZurPolling, InputsOutputsAndTheResetHandshake) {
 
 TEST(BusWorker, DiagnosticsWithoutAGuiPrintTheThreeTablesOnce) {
   Simulation& s = L().rs;
-  SetMemory(s, 7, 116, {1, 2, 3, 4, 5, 6});
-  AnadirLecturaVLN2(kRs, 0, kCode, 7, 116, 4, 1, nullptr);
-  AnadirLecturaVLN2(kRs, 0, kCode, 7, 120, 2, 1, nullptr);
-  ASSERT_TRUE(Eventually([] { return Cached(kRs, 7, 116, 6) == Bytes{1, 2, 3, 4, 5, 6}; }));
+  SetMemory(s, 7, 200, {1, 2, 3, 4, 5, 6});
+  AnadirLecturaVLN2(kRs, 0, kCode, 7, 200, 4, 1, nullptr);
+  AnadirLecturaVLN2(kRs, 0, kCode, 7, 204, 2, 1, nullptr);
+  ASSERT_TRUE(Eventually([] { return Cached(kRs, 7, 200, 6) == Bytes{1, 2, 3, 4, 5, 6}; }));
   ::testing::internal::CaptureStdout();
   MostrarInfoVLN2(kRs, 0, 0);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
@@ -297,11 +297,11 @@ TEST(BusWorker, DiagnosticsWithoutAGuiPrintTheThreeTablesOnce) {
             "Num Vln\tBloque\t@ base\tTamaño bloque\tValor\n"
             "Datos solicitados por la aplicación\n"
             "Num Vln\tBloque\t@ base\tTamaño bloque\n"
-            "1\t7\t116 - 0x0074\t4\n"
-            "1\t7\t120 - 0x0078\t2\n"
+            "1\t7\t200 - 0x00C8\t4\n"
+            "1\t7\t204 - 0x00CC\t2\n"
             "Listado de bloques pedidos al regulador\n"
             "Num Vln\tBloque\t@ base\tTamaño bloque\tValores (decimal)\n"
-            "1\t7\t116 - 0x0074\t6\t1,2,3,4,5,6\n");
+            "1\t7\t200 - 0x00C8\t6\t1,2,3,4,5,6\n");
   QuitarVln2(kRs, 0, 0);
 }
 
