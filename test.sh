@@ -17,7 +17,8 @@ if [ "${VELTRA_SKIP_SANITIZERS:-0}" != 1 ]; then
   cmake -S "$VELTRA_ROOT" -B "$VELTRA_ROOT/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELTRA_SANITIZE=thread >/dev/null
   cmake --build "$VELTRA_ROOT/build-tsan" -j "$(nproc)" \
-    --target test_busdriver_core test_busdriver_exports test_busdriver_lifecycle
+    --target test_busdriver_core test_busdriver_exports test_busdriver_lifecycle \
+    test_busdriver_worker test_busdriver_unload
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -R '^Bus'
 fi

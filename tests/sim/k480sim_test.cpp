@@ -35,6 +35,26 @@ TEST(SimProgram, ServesUntilSigtermAndDumpsItsDevices) {
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
 }
 
+TEST(SimProgram, ZurUnitsTakeInputsShowOutputsAndAppearInTheDump) {
+  testing::TempDir dir;
+  const auto dump = dir / "state.json";
+  testing::SimProcess sim({"--link", "qc5", "--zur", "5:2,1,0,0", "--zur", "6:3,0,0,4", "--dump",
+                           dump.string()});
+  ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
+  sim.Say("zurset 5 2 1\nzurset 6 2 3000\nzurset 5 3 1\nzurset 8 1 1\nzurget 5\nzurget 6\n");
+  EXPECT_EQ(sim.Line(), "OK");
+  EXPECT_EQ(sim.Line(), "OK");
+  EXPECT_EQ(sim.Line(), "ERR not an input point");
+  EXPECT_EQ(sim.Line(), "ERR no zur 8");
+  EXPECT_EQ(sim.Line(), "POINTS 0 1 0 0 0 0 0 0");
+  EXPECT_EQ(sim.Line(), "POINTS 0 2047 0 0 0 0 0 0");  // an analog input holds 11 bits
+  EXPECT_EQ(sim.Signal(SIGTERM), 0);
+  EXPECT_NE(testing::TempDir::read(dump).find(
+                "\"zurs\": [{\"code\": 5, \"boards\": [2, 1, 0, 0], \"points\": [0, 1, 0, 0, 0, "
+                "0, 0, 0], \"reset_pending\": true, \"inhibited\": false}, {\"code\": 6,"),
+            std::string::npos);
+}
+
 TEST(SimProgram, QuitCommandAndBadOptions) {
   testing::SimProcess sim({});
   EXPECT_EQ(sim.Line().rfind("PTY ", 0), 0u);
@@ -43,7 +63,9 @@ TEST(SimProgram, QuitCommandAndBadOptions) {
   EXPECT_EQ(sim.Line(), "OK");
   EXPECT_EQ(sim.Wait(), 0);
   for (auto args : std::vector<std::vector<std::string>>{
-           {"--link", "usb"}, {"--drop", "1.5"}, {"--controller", "1024"}, {"--frobnicate", "1"}}) {
+           {"--link", "usb"}, {"--drop", "1.5"}, {"--controller", "1024"}, {"--frobnicate", "1"},
+           {"--link", "qc5", "--zur", "5:2,1,0"}, {"--link", "qc5", "--zur", "5:2,1,0,8"},
+           {"--zur", "5:2,1,0,0"}}) {
     testing::SimProcess bad(args);
     EXPECT_EQ(bad.Wait(), 2) << args[0];
   }
