@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and shows Veltra at work: a new project and the
-# declarations of the example project.
+# Installs what is missing, builds, and shows Veltra at work: a new project, the
+# declarations of the example project and its compilation.
 source "$(dirname "$0")/scripts/common.sh"
 cd "$VELTRA_ROOT"
 
@@ -19,5 +19,8 @@ echo "\$ veltra-cli project new $demo/nuevo/nuevo.kvx"
 echo
 echo "\$ veltra-cli project show $demo/deposito/deposito.kvx"
 "$cli" project show "$demo/deposito/deposito.kvx"
+echo
+echo "\$ veltra-cli compile $demo/deposito/deposito.bas --project $demo/deposito/deposito.kvx"
+"$cli" compile "$demo/deposito/deposito.bas" --project "$demo/deposito/deposito.kvx"
 echo
 "$cli" --help
