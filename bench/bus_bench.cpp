@@ -78,8 +78,12 @@ double Ms(Clock::duration d) {
 }
 
 // Range k: block 7 + k / 8, offset 32 * (k % 8), 4 bytes; none of them merge.
-uint8_t Block(int k) { return static_cast<uint8_t>(7 + k / 8); }
-uint16_t Offset(int k) { return static_cast<uint16_t>(32 * (k % 8)); }
+uint8_t Block(int k) {
+  return static_cast<uint8_t>(7 + k / 8);
+}
+uint16_t Offset(int k) {
+  return static_cast<uint16_t>(32 * (k % 8));
+}
 
 }  // namespace
 
@@ -113,7 +117,8 @@ int main(int argc, char** argv) {
   const double cpu0 = CpuSeconds();
   const auto w0 = Clock::now();
   std::this_thread::sleep_for(10s);
-  const double cpuShare = (CpuSeconds() - cpu0) / std::chrono::duration<double>(Clock::now() - w0).count();
+  const double cpuShare =
+      (CpuSeconds() - cpu0) / std::chrono::duration<double>(Clock::now() - w0).count();
 
   std::vector<double> ages;
   for (int s = 0; s < samples; ++s) {
@@ -138,9 +143,10 @@ int main(int argc, char** argv) {
   std::printf("ranges %d, pause %d ms, one exchange %.2f ms\n", kRanges, kPauseMs, exchangeMs);
   std::printf("cpu: %.3f%% of one core over 10 s (target < 2%%)\n", 100 * cpuShare);
   std::printf("cycle implied by the pass: %d x %.1f ms = %.0f ms\n", kRanges, passMs, cycleMs);
-  std::printf("staleness over %d samples: mean %.0f ms, max %.0f ms, max/cycle %.2f "
-              "(target <= 1.2)\n",
-              samples, sum / static_cast<double>(ages.size()), ages.back(), ages.back() / cycleMs);
+  std::printf(
+      "staleness over %d samples: mean %.0f ms, max %.0f ms, max/cycle %.2f "
+      "(target <= 1.2)\n",
+      samples, sum / static_cast<double>(ages.size()), ages.back(), ages.back() / cycleMs);
   LibExit();
   return 0;
 }

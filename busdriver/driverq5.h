@@ -62,12 +62,12 @@ DRIVERQ5_API float LeerVLN2_Single(uint8_t kmx, uint8_t Canal, uint16_t Codigo, 
                                    uint16_t Inicio);
 DRIVERQ5_API void EscribirVLN2_Byte(uint8_t kmx, uint8_t Canal, uint16_t Codigo, uint16_t Bloque,
                                     uint16_t Inicio, uint8_t Valor);
-DRIVERQ5_API void EscribirVLN2_Integer(uint8_t kmx, uint8_t Canal, uint16_t Codigo,
-                                       uint16_t Bloque, uint16_t Inicio, int16_t Valor);
+DRIVERQ5_API void EscribirVLN2_Integer(uint8_t kmx, uint8_t Canal, uint16_t Codigo, uint16_t Bloque,
+                                       uint16_t Inicio, int16_t Valor);
 DRIVERQ5_API void EscribirVLN2_Long(uint8_t kmx, uint8_t Canal, uint16_t Codigo, uint16_t Bloque,
                                     uint16_t Inicio, int32_t Valor);
-DRIVERQ5_API void EscribirVLN2_Single(uint8_t kmx, uint8_t Canal, uint16_t Codigo,
-                                      uint16_t Bloque, uint16_t Inicio, float Valor);
+DRIVERQ5_API void EscribirVLN2_Single(uint8_t kmx, uint8_t Canal, uint16_t Codigo, uint16_t Bloque,
+                                      uint16_t Inicio, float Valor);
 DRIVERQ5_API void PonerMemoriACeroSifallo(bool A_Cero);
 DRIVERQ5_API void DelayEntreTranmisiones(int32_t NuevoDelay);
 DRIVERQ5_API int16_t PedirCommLibre(uint8_t kmx, uint8_t Canal, uint16_t BitsTX, uint16_t BitsRX,
@@ -79,16 +79,15 @@ DRIVERQ5_API void MostrarInfoVLN2(uint8_t kmx, uint8_t canal, uint16_t Codigo);
 DRIVERQ5_API int16_t AnadirZUR(uint8_t Puerto, uint8_t Codigo, uint8_t Placa1, uint8_t Placa2,
                                uint8_t Placa3, uint8_t Placa4);
 DRIVERQ5_API void PonerValorZUR(uint8_t Puerto, uint8_t Codigo, int32_t punto, uint16_t valor);
-DRIVERQ5_API void PonerValoresZURS(uint8_t Puerto, uint8_t Codigo, uint16_t valor1,
-                                   uint16_t valor2, uint16_t valor3, uint16_t valor4,
-                                   uint16_t valor5, uint16_t valor6, uint16_t valor7,
-                                   uint16_t valor8);
+DRIVERQ5_API void PonerValoresZURS(uint8_t Puerto, uint8_t Codigo, uint16_t valor1, uint16_t valor2,
+                                   uint16_t valor3, uint16_t valor4, uint16_t valor5,
+                                   uint16_t valor6, uint16_t valor7, uint16_t valor8);
 DRIVERQ5_API void CogerValoresZURS(uint8_t Puerto, uint8_t Codigo, uint16_t* valor1,
                                    uint16_t* valor2, uint16_t* valor3, uint16_t* valor4,
                                    uint16_t* valor5, uint16_t* valor6, uint16_t* valor7,
                                    uint16_t* valor8);
-DRIVERQ5_API void PonerEstadoZur(uint8_t Puerto, uint8_t Codigo, bool Presente,
-                                 bool EnteradoReset, bool InhibirSalidas);
+DRIVERQ5_API void PonerEstadoZur(uint8_t Puerto, uint8_t Codigo, bool Presente, bool EnteradoReset,
+                                 bool InhibirSalidas);
 DRIVERQ5_API int16_t CogerEstadoZur(uint8_t Puerto, uint8_t Codigo);
 DRIVERQ5_API const char* VersionDLL(void);
 DRIVERQ5_API void LibExit(void);

@@ -125,8 +125,9 @@ int16_t PedirCommLibreRs(uint8_t kmx, uint8_t TamTX, uint8_t TamRx, uint32_t Tim
 
 int16_t DevolverCommLibre(int16_t* Estado, uint16_t* BitsRX, uint8_t* Buffer) {
   if (Estado == nullptr || BitsRX == nullptr || Buffer == nullptr) return 0;
-  return vb::Guarded(int16_t{0},
-                     [&] { return vb::DevolverCommLibre(vb::TheLibrary(), *Estado, *BitsRX, Buffer); });
+  return vb::Guarded(int16_t{0}, [&] {
+    return vb::DevolverCommLibre(vb::TheLibrary(), *Estado, *BitsRX, Buffer);
+  });
 }
 
 void MostrarInfoVLN2(uint8_t kmx, uint8_t /*canal*/, uint16_t /*Codigo*/) {

@@ -48,7 +48,8 @@ void PonerEstadoZur(uint8_t Puerto, uint8_t Codigo, bool Presente, bool Enterado
 }
 
 int16_t CogerEstadoZur(uint8_t Puerto, uint8_t Codigo) {
-  return vb::Guarded(int16_t{0}, [&] { return vb::CogerEstadoZur(vb::TheLibrary(), Puerto, Codigo); });
+  return vb::Guarded(int16_t{0},
+                     [&] { return vb::CogerEstadoZur(vb::TheLibrary(), Puerto, Codigo); });
 }
 
 }  // extern "C"

@@ -46,17 +46,15 @@ bool TKMX::AbrePuerto() {
   CommPort->SetReceiveMode(rmCount);
   CommPort->SetRTS(true);
   if (EsRS) {
-    CommPort->SetReceiveCallBack(
-        [this](TThreadComPort& s, const std::string& d) {
-          Observe(d);
-          RecibeDatoViaRS(s, d);
-        });
+    CommPort->SetReceiveCallBack([this](TThreadComPort& s, const std::string& d) {
+      Observe(d);
+      RecibeDatoViaRS(s, d);
+    });
   } else {
-    CommPort->SetReceiveCallBack(
-        [this](TThreadComPort& s, const std::string& d) {
-          Observe(d);
-          RecibeDatoViaKMX(s, d);
-        });
+    CommPort->SetReceiveCallBack([this](TThreadComPort& s, const std::string& d) {
+      Observe(d);
+      RecibeDatoViaKMX(s, d);
+    });
   }
   CommPort->SetOnError([](TThreadComPort&) {});
   CommPort->SetOnPortClose([](TThreadComPort&) {});
@@ -111,12 +109,13 @@ bool TKMX::IntercambioCrudo(const std::string& tx, uint8_t tamRx, std::chrono::m
   }
   CommPort->SetMinTamanioRX(tamRx);
   if (!tx.empty()) {
-    CommPort->SendData(reinterpret_cast<const uint8_t*>(tx.data()), static_cast<uint8_t>(tx.size()));
+    CommPort->SendData(reinterpret_cast<const uint8_t*>(tx.data()),
+                       static_cast<uint8_t>(tx.size()));
   }
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::unique_lock lock(answerMutex_);
-  const bool exacto = answerCv_.wait_until(
-      lock, deadline, [&] { return wake_ || accumulated_.size() == tamRx; });
+  const bool exacto =
+      answerCv_.wait_until(lock, deadline, [&] { return wake_ || accumulated_.size() == tamRx; });
   const bool completo = exacto && !wake_;
   lock.unlock();
   // A short answer never reaches the callback; what came so far waits in RxBuf.

@@ -24,7 +24,8 @@ constexpr int kRefrescoMs = 500;
 // A title panel; clicking the first one closes the window.
 class Panel : public QLabel {
  public:
-  Panel(const QString& texto, QDialog* ventana, bool cierra) : QLabel(texto), ventana_(ventana), cierra_(cierra) {
+  Panel(const QString& texto, QDialog* ventana, bool cierra)
+      : QLabel(texto), ventana_(ventana), cierra_(cierra) {
     QFont f = font();
     f.setBold(true);
     setFont(f);

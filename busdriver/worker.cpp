@@ -110,8 +110,9 @@ void TMiThread::RefrescarBloque(int puerto) {
   if (k.nBloqueALeer < 1 || k.nBloqueALeer > n) k.nBloqueALeer = 1;
   TAccesoRegulador& b = k.VariablesReguladorR[k.nBloqueALeer - 1];
   const uint8_t ok =
-      k.EsRS ? k.LeerMemoriaReguladorViaRS(b.Codigo, b.Bloque, b.Inicio, b.Tamanio, b.Valor.data())
-             : k.LeerMemoriaReguladorViaKMX(b.Codigo, b.Bloque, b.Inicio, b.Tamanio, b.Valor.data());
+      k.EsRS
+          ? k.LeerMemoriaReguladorViaRS(b.Codigo, b.Bloque, b.Inicio, b.Tamanio, b.Valor.data())
+          : k.LeerMemoriaReguladorViaKMX(b.Codigo, b.Bloque, b.Inicio, b.Tamanio, b.Valor.data());
   if (ok == 1) {
     b.EstadoVLN = 0;
   } else if (b.EstadoVLN < MaxFallosComunicacion) {

@@ -1,6 +1,5 @@
 #include "busdriver/zur.h"
 
-
 #include "busdriver/library.h"
 #include "busdriver/line_lending.h"
 

@@ -86,8 +86,8 @@ bool CogerValoresZURS(Library& lib, uint8_t Puerto, uint8_t Codigo,
   return true;
 }
 
-void PonerEstadoZur(Library& lib, uint8_t Puerto, uint8_t Codigo, bool Presente,
-                    bool EnteradoReset, bool InhibirSalidas) {
+void PonerEstadoZur(Library& lib, uint8_t Puerto, uint8_t Codigo, bool Presente, bool EnteradoReset,
+                    bool InhibirSalidas) {
   if (lib.Saliendo()) return;
   {
     std::lock_guard lock(lib.CritSect);

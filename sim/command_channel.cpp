@@ -45,8 +45,8 @@ std::string DataLine(const Bytes& data) {
 CommandResult ZurCommand(Simulation& sim, bool set, const std::vector<long>& args) {
   if (args.size() != (set ? 3u : 1u)) return {"ERR wrong number of arguments"};
   return sim.Locked([&](Simulation::Devices& d) -> CommandResult {
-    ZurUnit* z = args[0] >= 0 && args[0] <= 255 ? d.bus.FindZur(static_cast<uint8_t>(args[0]))
-                                                : nullptr;
+    ZurUnit* z =
+        args[0] >= 0 && args[0] <= 255 ? d.bus.FindZur(static_cast<uint8_t>(args[0])) : nullptr;
     if (z == nullptr) return {"ERR no zur " + std::to_string(args[0])};
     if (set) {
       const bool ok = args[2] >= 0 && args[2] <= 0xFFFF &&

@@ -23,8 +23,8 @@ Bytes ClockBytes() {
   const std::time_t now = std::time(nullptr);
   std::tm t{};
   localtime_r(&now, &t);
-  return {static_cast<uint8_t>(t.tm_sec), static_cast<uint8_t>(t.tm_min),
-          static_cast<uint8_t>(t.tm_hour), static_cast<uint8_t>(t.tm_mday),
+  return {static_cast<uint8_t>(t.tm_sec),     static_cast<uint8_t>(t.tm_min),
+          static_cast<uint8_t>(t.tm_hour),    static_cast<uint8_t>(t.tm_mday),
           static_cast<uint8_t>(t.tm_mon + 1), static_cast<uint8_t>(t.tm_wday + 1),
           static_cast<uint8_t>(t.tm_year)};
 }

@@ -11,8 +11,16 @@ namespace veltra::sim {
 // points 2s-1 and 2s. It answers the transparent bit request that carries its code.
 class ZurUnit {
  public:
-  enum Board : uint8_t { kNone, kLogicOut, kLogicIn, kAnalogIn, kAnalogOut, kSlowCounter,
-                         kCounter, kTimedOut };
+  enum Board : uint8_t {
+    kNone,
+    kLogicOut,
+    kLogicIn,
+    kAnalogIn,
+    kAnalogOut,
+    kSlowCounter,
+    kCounter,
+    kTimedOut
+  };
   struct Answer {
     Bytes bytes;
     int bits = 0;

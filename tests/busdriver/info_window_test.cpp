@@ -86,9 +86,9 @@ TEST(BusInfoWindow, ShowsRequestsAndMergedBlocksAndFollowsTheRefreshes) {
   EXPECT_EQ(peticiones, QStringList({"Num Vln", "Bloque", "@ base", "Tamaño bloque", "1", "7",
                                      "0 - 0x0000", "4", "1", "7", "4 - 0x0004", "2"}));
   EXPECT_EQ(lecturasRows, 1);
-  EXPECT_EQ(lecturas, QStringList({"Num Vln", "Bloque", "@ base", "Tamaño bloque",
-                                   "Valores (decimal)", "1", "7", "0 - 0x0000", "6",
-                                   "0,0,0,0,0,9"}));
+  EXPECT_EQ(lecturas,
+            QStringList({"Num Vln", "Bloque", "@ base", "Tamaño bloque", "Valores (decimal)", "1",
+                         "7", "0 - 0x0000", "6", "0,0,0,0,0,9"}));
   EXPECT_EQ(before, "0,0,0,0,0,9");
   EXPECT_EQ(after, "0,0,0,0,0,77");
   EXPECT_TRUE(label.startsWith("Listado de bloques pedidos al regulador ")) << label.toStdString();

@@ -1,17 +1,17 @@
 // Sorted insertion of read requests and their merge into cached blocks.
+#include "busdriver/requests.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
 #include <vector>
-
-#include "busdriver/requests.h"
 
 namespace veltra::busdriver {
 namespace {
 
 using Range = std::tuple<int, int, int, int>;  // code, block, offset, size
 
-std::vector<Range> Merge(const std::vector<Range>& ranges) {
+std::vector<TAccesoRegulador> Insertar(const std::vector<Range>& ranges) {
   std::vector<TAccesoRegulador> lista;
   for (const auto& [c, b, i, t] : ranges) {
     TAccesoRegulador p;
@@ -22,6 +22,11 @@ std::vector<Range> Merge(const std::vector<Range>& ranges) {
     p.Tamanio = static_cast<uint16_t>(t);
     InsertarPeticion(lista, p);
   }
+  return lista;
+}
+
+std::vector<Range> Merge(const std::vector<Range>& ranges) {
+  const std::vector<TAccesoRegulador> lista = Insertar(ranges);
   std::vector<Range> out;
   for (const auto& s : FusionarPeticiones(lista)) {
     EXPECT_EQ(s.EstadoVLN, 0);
@@ -39,7 +44,8 @@ TEST(BusRequests, MergeTable) {
   };
   const Case cases[] = {
       {"adjacent ranges join", {{1, 7, 0, 4}, {1, 7, 4, 2}}, {{1, 7, 0, 6}}},
-      {"joined size above 24 stays apart", {{1, 7, 0, 20}, {1, 7, 10, 20}},
+      {"joined size above 24 stays apart",
+       {{1, 7, 0, 20}, {1, 7, 10, 20}},
        {{1, 7, 0, 20}, {1, 7, 10, 20}}},
       {"different blocks stay apart", {{1, 7, 0, 2}, {1, 8, 2, 2}}, {{1, 7, 0, 2}, {1, 8, 2, 2}}},
       {"the same range twice is one block", {{1, 7, 8, 4}, {1, 7, 8, 4}}, {{1, 7, 8, 4}}},
@@ -54,16 +60,8 @@ TEST(BusRequests, MergeTable) {
 }
 
 TEST(BusRequests, InsertKeepsCodeBlockOffsetOrderAndDuplicates) {
-  std::vector<TAccesoRegulador> lista;
-  const Range order[] = {{2, 1, 0, 1}, {1, 9, 5, 1}, {1, 9, 0, 1}, {1, 2, 7, 1}, {1, 9, 5, 2}};
-  for (const auto& [c, b, i, t] : order) {
-    TAccesoRegulador p;
-    p.Codigo = static_cast<uint16_t>(c);
-    p.Bloque = static_cast<uint8_t>(b);
-    p.Inicio = static_cast<uint16_t>(i);
-    p.Tamanio = static_cast<uint16_t>(t);
-    InsertarPeticion(lista, p);
-  }
+  const auto lista =
+      Insertar({{2, 1, 0, 1}, {1, 9, 5, 1}, {1, 9, 0, 1}, {1, 2, 7, 1}, {1, 9, 5, 2}});
   std::vector<Range> got;
   for (const auto& p : lista) got.emplace_back(p.Codigo, p.Bloque, p.Inicio, p.Tamanio);
   // Equal keys keep their registration order.

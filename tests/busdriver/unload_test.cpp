@@ -24,8 +24,8 @@ TEST(BusUnload, WorkerAndReceiveThreadsEndBeforeTheLibraryGoesAway) {
   for (int round = 0; round < 2; ++round) {
     void* lib = dlopen(DRIVERQ5_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
-    using Anadir = void (*)(uint8_t, uint8_t, uint16_t, uint8_t, uint16_t, uint16_t, uint8_t,
-                            const char*);
+    using Anadir =
+        void (*)(uint8_t, uint8_t, uint16_t, uint8_t, uint16_t, uint16_t, uint8_t, const char*);
     using Leer = void (*)(uint8_t, uint8_t, uint16_t, uint16_t, uint16_t, uint16_t, uint8_t*);
     auto anadir = reinterpret_cast<Anadir>(dlsym(lib, "AnadirLecturaVLN2"));
     auto leer = reinterpret_cast<Leer>(dlsym(lib, "LeerMemoriaVLN2"));

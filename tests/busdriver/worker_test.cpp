@@ -128,7 +128,8 @@ TEST(BusWorker, RefusedArgumentsShowTheirMessage) {
       {[&] { AnadirLecturaVLN2(21, 0, 1, 7, 0, 4, 1, nullptr); },
        "DLL Error AnadirLecturaVLN2: Puerto ha de ser < 20"},
       {[&] { LeerMemoriaVLN2(0, 0, 1, 7, 0, 4, buf); }, "DLL LeerMemoriaVLN2 Puerto ha de ser > 0"},
-      {[&] { LeerMemoriaVLN2(21, 0, 1, 7, 0, 4, buf); }, "DLL LeerMemoriaVLN2 Puerto ha de ser < 20"},
+      {[&] { LeerMemoriaVLN2(21, 0, 1, 7, 0, 4, buf); },
+       "DLL LeerMemoriaVLN2 Puerto ha de ser < 20"},
       {[&] { EscribirMemoriaVLN2(0, 0, 1, 7, 0, 4, buf); },
        "DLL EscribirMemoriaVLN2 Puerto ha de ser > 0"},
       {[&] { EscribirMemoriaVLN2(21, 0, 1, 7, 0, 4, buf); },
@@ -195,7 +196,7 @@ TEST(BusLending, RawExchangeTakesExactlyTheExpectedCount) {
   };
   const Case cases[] = {
       {3, 3, 3, {3, 0x22, 0x33, 0x44}},
-      {4, 3, 0, {4, 0x22, 0x33, 0}},  // one too many: the time-out and the first three
+      {4, 3, 0, {4, 0x22, 0x33, 0}},     // one too many: the time-out and the first three
       {2, 3, 0, {2, 0x22, 0x33, 0x44}},  // what came before the time-out
   };
   for (const Case& c : cases) {
@@ -214,8 +215,7 @@ TEST(BusLending, RawExchangeTakesExactlyTheExpectedCount) {
 // A ZUR request for (EL, Nada, Nada, Nada) by hand, 40 bits: 3, the code, the four types,
 // 4 zero bits and the count of ones.
 Bytes LogicRequest(uint8_t code) {
-  return {3, code, 0b01000000, 0b00000000,
-          static_cast<uint8_t>(2 + __builtin_popcount(code) + 1)};
+  return {3, code, 0b01000000, 0b00000000, static_cast<uint8_t>(2 + __builtin_popcount(code) + 1)};
 }
 
 TEST(BusLending, TransparentExchangeAndItsHandover) {
@@ -271,9 +271,11 @@ TEST(BusZurPolling, InputsOutputsAndTheResetHandshake) {
   EXPECT_EQ(CogerEstadoZur(kKmx, kZurLogic), ltPresente | ltCambio | ltReset);
 
   PonerValoresZURS(kKmx, kZurLogic, 0, 0, 7, 1, 0, 0, 0, 0);  // point 3 limited to 1
-  EXPECT_TRUE(Eventually([&] { return unit(kZurLogic).point(3) == 1 && unit(kZurLogic).point(4) == 1; }));
+  EXPECT_TRUE(
+      Eventually([&] { return unit(kZurLogic).point(3) == 1 && unit(kZurLogic).point(4) == 1; }));
   PonerEstadoZur(kKmx, kZurLogic, true, true, true);
-  EXPECT_TRUE(Eventually([&] { return !unit(kZurLogic).resetPending() && unit(kZurLogic).inhibited(); }));
+  EXPECT_TRUE(
+      Eventually([&] { return !unit(kZurLogic).resetPending() && unit(kZurLogic).inhibited(); }));
   EXPECT_TRUE(Eventually([&] { return (CogerEstadoZur(kKmx, kZurLogic) & ltReset) == 0; }));
 
   s.Locked([](Simulation::Devices& d) { return d.bus.FindZur(kZurAnalog)->SetInput(2, 1500); });

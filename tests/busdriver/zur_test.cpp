@@ -36,15 +36,36 @@ TEST(BusZurFrames, RequestBitsForLogicInAndLogicOut) {
   buffDatos b{};
   ASSERT_EQ(ConstruirPeticionZur(z, b), 42);
   // 3, code 5, EL, SL with 1 and 0, Nada, Nada, inhibit 0, ack 0, 00, seven ones.
-  const auto expected = Bits("00000011" "00000101" "010" "001" "1" "0" "000" "000" "0" "0" "00"
-                             "00000111");
+  const auto expected = Bits(
+      "00000011"
+      "00000101"
+      "010"
+      "001"
+      "1"
+      "0"
+      "000"
+      "000"
+      "0"
+      "0"
+      "00"
+      "00000111");
   EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 6), expected);
   EXPECT_EQ(b[6], 0);
 
   z.InhibirSalidas = z.EnteradoReset = true;
   ConstruirPeticionZur(z, b);
-  EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 6),
-            Bits("00000011" "00000101" "010" "001" "1" "0" "000" "000" "1" "1" "00" "00001001"));
+  EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 6), Bits("00000011"
+                                                                 "00000101"
+                                                                 "010"
+                                                                 "001"
+                                                                 "1"
+                                                                 "0"
+                                                                 "000"
+                                                                 "000"
+                                                                 "1"
+                                                                 "1"
+                                                                 "00"
+                                                                 "00001001"));
 }
 
 TEST(BusZurFrames, LengthsPerBoardType) {
@@ -53,8 +74,10 @@ TEST(BusZurFrames, LengthsPerBoardType) {
     int tx, rx;
   };
   const Case cases[] = {
-      {{Nada, Nada, Nada, Nada}, 40, 9},     {{SA, SA, Nada, Nada}, 72, 9},
-      {{EA, COL, COH, SLT}, 42, 9 + 22 + 16 + 22}, {{EL, EL, EL, EL}, 40, 17},
+      {{Nada, Nada, Nada, Nada}, 40, 9},
+      {{SA, SA, Nada, Nada}, 72, 9},
+      {{EA, COL, COH, SLT}, 42, 9 + 22 + 16 + 22},
+      {{EL, EL, EL, EL}, 40, 17},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BitsTXZur(Unidad(c.tipos)), c.tx);

@@ -38,8 +38,8 @@ TEST(SimProgram, ServesUntilSigtermAndDumpsItsDevices) {
 TEST(SimProgram, ZurUnitsTakeInputsShowOutputsAndAppearInTheDump) {
   testing::TempDir dir;
   const auto dump = dir / "state.json";
-  testing::SimProcess sim({"--link", "qc5", "--zur", "5:2,1,0,0", "--zur", "6:3,0,0,4", "--dump",
-                           dump.string()});
+  testing::SimProcess sim(
+      {"--link", "qc5", "--zur", "5:2,1,0,0", "--zur", "6:3,0,0,4", "--dump", dump.string()});
   ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
   sim.Say("zurset 5 2 1\nzurset 6 2 3000\nzurset 5 3 1\nzurset 8 1 1\nzurget 5\nzurget 6\n");
   EXPECT_EQ(sim.Line(), "OK");
@@ -62,10 +62,13 @@ TEST(SimProgram, QuitCommandAndBadOptions) {
   EXPECT_EQ(sim.Line().rfind("{\"controllers\": [{\"code\": 1,", 0), 0u);
   EXPECT_EQ(sim.Line(), "OK");
   EXPECT_EQ(sim.Wait(), 0);
-  for (auto args : std::vector<std::vector<std::string>>{
-           {"--link", "usb"}, {"--drop", "1.5"}, {"--controller", "1024"}, {"--frobnicate", "1"},
-           {"--link", "qc5", "--zur", "5:2,1,0"}, {"--link", "qc5", "--zur", "5:2,1,0,8"},
-           {"--zur", "5:2,1,0,0"}}) {
+  for (auto args : std::vector<std::vector<std::string>>{{"--link", "usb"},
+                                                         {"--drop", "1.5"},
+                                                         {"--controller", "1024"},
+                                                         {"--frobnicate", "1"},
+                                                         {"--link", "qc5", "--zur", "5:2,1,0"},
+                                                         {"--link", "qc5", "--zur", "5:2,1,0,8"},
+                                                         {"--zur", "5:2,1,0,0"}}) {
     testing::SimProcess bad(args);
     EXPECT_EQ(bad.Wait(), 2) << args[0];
   }

@@ -15,7 +15,7 @@ const Bytes kRequest = {0x03, 0x05, 0x46, 0x00, 0x01, 0xC0};
 TEST(SimZur, DecodesOutputsAndAnswersInputsWithTheResetFlag) {
   ZurUnit z(5, {2, 1, 0, 0});
   EXPECT_TRUE(z.SetInput(1, 1));
-  EXPECT_TRUE(z.SetInput(2, 9));  // a logic input holds 0 or 1
+  EXPECT_TRUE(z.SetInput(2, 9));   // a logic input holds 0 or 1
   EXPECT_FALSE(z.SetInput(3, 1));  // an output
   auto answer = z.Exchange(kRequest, 42);
   ASSERT_TRUE(answer);
@@ -73,8 +73,8 @@ class SimKmxTransparent : public ::testing::Test {
   }
   Bytes Run(const Bytes& data, uint8_t bitsOut, uint8_t bitsIn) {
     const auto n = static_cast<uint8_t>(data.size() + 6);
-    Bytes frame = {1, 0x65, 0, 0, 0, n, n, 3, 42, bitsOut, bitsIn, 3,
-                   static_cast<uint8_t>(data.size())};
+    Bytes frame = {
+        1, 0x65, 0, 0, 0, n, n, 3, 42, bitsOut, bitsIn, 3, static_cast<uint8_t>(data.size())};
     for (uint8_t b : data) frame.push_back(b);
     AppendModbusCrc(frame);
     kmx_.Receive(frame);
@@ -85,8 +85,8 @@ class SimKmxTransparent : public ::testing::Test {
 };
 
 TEST_F(SimKmxTransparent, RoutesBitsToUnitsAndControllers) {
-  EXPECT_EQ(Run(kRequest, 42, 11), (Bytes{3, 42, 1, 11, 0b10000000, 0b00100000, 0, 0, 0, 0, 0, 0,
-                                          0, 0}));
+  EXPECT_EQ(Run(kRequest, 42, 11),
+            (Bytes{3, 42, 1, 11, 0b10000000, 0b00100000, 0, 0, 0, 0, 0, 0, 0, 0}));
   // Identify frame for controller 1: its code, BIOS date and four version digits, the sum.
   const Bytes identify = Run({0x15, 0x01, 0x21, 0x00, 0x37}, 40, 72);
   EXPECT_EQ(Bytes(identify.begin(), identify.begin() + 4), (Bytes{3, 42, 1, 72}));
