@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/final_code.h"
 #include "compiler/intermediate_code.h"
 #include "compiler/operand.h"
+#include "compiler/program_image.h"
 #include "compiler/scanner.h"
 #include "compiler/symbol_table.h"
 #include "project/project_model.h"
@@ -37,6 +39,11 @@ class Compiler {
   // true when it parsed and no stage failed. Fatal scanner errors leave as ScannerError.
   bool Compilar(const project::ProjectModel& model, std::string_view source);
 
+  // The whole compile command: Compilar, final code, the image written into the given
+  // buffer and the summary. True when the summary was written.
+  bool CompilarPrograma(const project::ProjectModel& model, std::string_view source,
+                        const AjustesImagen& ajustes, ImagenPrograma& imagen);
+
   // Output panes, a line per entry.
   std::vector<std::string> Compilador;
   std::vector<std::string> Parser;
@@ -55,6 +62,10 @@ class Compiler {
   int ContadorEtiquetas = 0;
   int FaseDeclaracion = 0;
   std::vector<TCodigoIntermedio> ListaIntermedia;
+  std::vector<TCodigoFinal> ListaFinal;  // position k is element k - 1
+  std::vector<TSaltos> ListaSaltos;
+  std::vector<std::string> Memo1;  // the image's data listing
+  int32_t InicioInstrucciones = 0;
   bool abortRequest = false;
   std::string argumentoAnterior;  // argument memory: never cleared
   std::string ultimoArgumento;
@@ -70,6 +81,14 @@ class Compiler {
   int Parse();
   void ListarIntermedio();
   void ListarSimbolos();
+  // Builds ListaFinal and writes the "Código Final" pane; a failure leaves its message
+  // in Compilador and sets FalloCompilacion.
+  void GenerarCodigoFinal(const project::ProjectModel& model);
+  void ListarInstrucciones();
+  // The image stage; false (message in Compilador, FalloCompilacion, empty image) when the
+  // image would reach the end of the program area.
+  bool BtnGeneraCodigosHexaClick(const project::ProjectModel& model, const AjustesImagen& ajustes,
+                                 ImagenPrograma& imagen);
 
   // --- Symbol table operations ---
   void Insert(TOperando record, uint8_t bloque, uint8_t offset);

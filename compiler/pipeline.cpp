@@ -80,6 +80,7 @@ void Compiler::reiniciar(std::string source) {
   AmbitoActual = 1;
   TablaAmbitos[1] = "MAIN";
   ListaIntermedia.clear();
+  ListaFinal.clear();
   abortRequest = false;
 }
 

@@ -18,6 +18,9 @@ class UserInterface {
 
   // "Let the message queue run" between long steps; nothing to do headless.
   virtual void processEvents() {}
+
+  // Puts a text on the clipboard; hosts without one ignore it.
+  virtual void copyToClipboard(std::string_view /*text*/) {}
 };
 
 }  // namespace veltra::util

@@ -1,0 +1,171 @@
+// BtnGeneraCodigosHexaClick's work: the project's I/O tables, the final instructions and
+// the string constants packed into the program image, with its data listing in Memo1.
+#include <algorithm>
+
+#include "compiler/compiler.h"
+#include "compiler/text.h"
+#include "util/ini_file.h"
+#include "util/strict_int.h"
+
+namespace veltra::compiler {
+
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+constexpr uint8_t kGradoFuente = 0xBA;   // "º" in the source's code page
+constexpr uint8_t kGradoDisplay = 0xDF;  // the degree sign of the controller's display
+constexpr int32_t kMaxConteo = 65535;
+
+std::string hex2(uint8_t byte) {
+  return {kHex[byte >> 4], kHex[byte & 15]};
+}
+
+int32_t cellValue(std::string_view text) {
+  return util::intOr(util::trimBlanks(text), 0);
+}
+
+// Writes bytes at FinImagen, never at or past the end of the program area, keeping the
+// running checksum and the listing.
+class Writer {
+ public:
+  Writer(ImagenPrograma& imagen, int32_t limite, std::vector<std::string>& memo)
+      : imagen_(imagen), limite_(std::min(limite, ImagenPrograma::kTamano - 2)), memo_(memo) {}
+
+  // Summed bytes stop at the program area's end; the checksum and the pad byte after it
+  // still fit the buffer, as the area ends at least two bytes before the buffer does.
+  void emit(uint8_t byte, bool summed = true) {
+    if (imagen_.FinImagen >= (summed ? limite_ : ImagenPrograma::kTamano)) {
+      overflow_ = true;
+      return;
+    }
+    imagen_.bytes[static_cast<size_t>(imagen_.FinImagen)] = byte;
+    if (summed) checksum_ = static_cast<uint8_t>(checksum_ + byte);
+    ++imagen_.FinImagen;
+    if (pending_.empty()) {
+      pending_ = hex2(byte);
+    } else {
+      memo_.push_back("\tdata 0x" + hex2(byte) + pending_);
+      pending_.clear();
+    }
+  }
+  void emit16(int32_t value) {
+    emit(static_cast<uint8_t>(value & 0xFF));
+    emit(static_cast<uint8_t>((value >> 8) & 0xFF));
+  }
+  void emit32(int32_t value) {
+    emit16(value & 0xFFFF);
+    emit16(static_cast<int32_t>(static_cast<uint32_t>(value) >> 16));
+  }
+
+  bool full() const { return overflow_ || imagen_.FinImagen >= limite_; }
+  bool pending() const { return !pending_.empty(); }
+  uint8_t checksum() const { return checksum_; }
+  void resetChecksum() { checksum_ = 0; }
+
+ private:
+  ImagenPrograma& imagen_;
+  int32_t limite_;
+  std::vector<std::string>& memo_;
+  std::string pending_;
+  uint8_t checksum_ = 0;
+  bool overflow_ = false;
+};
+
+void emitInstruction(Writer& w, const TCodigoFinal& f) {
+  w.emit(f.Codigo);
+  w.emit(f.Tipo);
+  w.emit(f.Modo);
+  if (f.Modo == kModoConstante || f.Modo == kModoSalto) {
+    w.emit32(f.Valor);
+  } else {
+    w.emit(f.Bloque);
+    w.emit(f.Offset);
+    w.emit(0);
+    w.emit(0);
+  }
+}
+
+void emitHeader(Writer& w, const project::ProjectModel& model, size_t instrucciones) {
+  w.emit16(static_cast<int32_t>(instrucciones));
+  w.emit(static_cast<uint8_t>(model.SGZurs.size()));
+  for (const project::ZurUnit& unit : model.SGZurs) {
+    w.emit(static_cast<uint8_t>(cellValue(unit.codigo)));
+    for (const std::string& modulo : unit.modulos) {
+      w.emit(static_cast<uint8_t>(
+          project::codigoModulo(util::trimBlanks(modulo)).value_or(0)));
+    }
+  }
+  w.emit(static_cast<uint8_t>(model.SGTemporizadores.size()));
+  for (const project::Temporizador& t : model.SGTemporizadores) {
+    // The field holds 16 bits; a longer count keeps the longest time it can.
+    w.emit16(std::clamp(cellValue(t.conteo), 0, kMaxConteo));
+  }
+  w.emit(static_cast<uint8_t>(model.SGHorarios.size()));
+  for (const project::Horario& h : model.SGHorarios) {
+    for (const std::string* cell : {&h.minutosFin, &h.horaFin, &h.minutosInicio, &h.horaInicio,
+                                    &h.dias}) {
+      w.emit(static_cast<uint8_t>(cellValue(*cell)));
+    }
+  }
+}
+
+}  // namespace
+
+bool Compiler::BtnGeneraCodigosHexaClick(const project::ProjectModel& model,
+                                         const AjustesImagen& ajustes, ImagenPrograma& imagen) {
+  Memo1.clear();
+  imagen.InicioImagen = imagen.FinImagen = std::clamp(ajustes.InicioBasic, 0, ImagenPrograma::kTamano);
+  Writer w(imagen, ajustes.InicioBios, Memo1);
+  auto fail = [&] {
+    Compilador.emplace_back(">>>>>> Programa demasiado grande. ");
+    FalloCompilacion = true;
+    imagen.FinImagen = imagen.InicioImagen;
+    ui_.processEvents();
+    return false;
+  };
+
+  w.emit(0);
+  w.emit(0);
+  w.resetChecksum();
+  emitHeader(w, model, ListaFinal.size());
+  InicioInstrucciones = imagen.FinImagen;
+  if (w.full()) return fail();
+  for (const TCodigoFinal& f : ListaFinal) {
+    emitInstruction(w, f);
+    Memo1.emplace_back();
+    if (w.full()) return fail();
+  }
+
+  std::vector<TOperando*> cadenas;
+  for (int k = 1; k <= TablaSimbolos.count(); ++k) {
+    if (TablaSimbolos[k].Tipo == kTipoCadena) cadenas.push_back(&TablaSimbolos[k]);
+  }
+  w.emit(static_cast<uint8_t>(cadenas.size()));
+  for (TOperando* cadena : cadenas) {
+    std::string& nombre = cadena->Nombre;
+    const size_t len = nombre.size() >= 2 ? nombre.size() - 2 : 0;
+    w.emit(static_cast<uint8_t>(len));
+    for (size_t i = 1; i <= len; ++i) {
+      if (static_cast<uint8_t>(nombre[i]) == kGradoFuente) nombre[i] = static_cast<char>(kGradoDisplay);
+      w.emit(static_cast<uint8_t>(nombre[i]));
+    }
+  }
+  if (w.full()) return fail();
+
+  const int32_t longitud = imagen.FinImagen - imagen.InicioImagen;
+  imagen.bytes[static_cast<size_t>(imagen.InicioImagen)] = static_cast<uint8_t>(longitud & 0xFF);
+  imagen.bytes[static_cast<size_t>(imagen.InicioImagen) + 1] = static_cast<uint8_t>((longitud >> 8) & 0xFF);
+  Memo1.front() = "\tdata 0x" + hex2(static_cast<uint8_t>((longitud >> 8) & 0xFF)) +
+                  hex2(static_cast<uint8_t>(longitud & 0xFF));
+  w.emit(w.checksum(), false);
+  if (w.pending()) w.emit(0, false);
+
+  if (ajustes.CopyHexToClipBoard) {
+    std::string texto;
+    for (const std::string& line : Memo1) texto += line + "\r\n";
+    ui_.copyToClipboard(texto);
+  }
+  return true;
+}
+
+}  // namespace veltra::compiler

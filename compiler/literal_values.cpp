@@ -1,0 +1,70 @@
+#include "compiler/literal_values.h"
+
+#include <bit>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace veltra::compiler {
+
+namespace {
+
+template <typename T>
+T parseWhole(std::string_view text, const char* what) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const char* begin = text.data();
+  if (!text.empty() && text.front() == '+') ++begin;
+  const auto [ptr, ec] = std::from_chars(begin, end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) {
+    throw std::invalid_argument("'" + std::string(text) + "' is not a valid " + what);
+  }
+  return value;
+}
+
+std::string withoutTrailingZeros(std::string digits) {
+  if (digits.find('.') == std::string::npos) return digits;
+  while (digits.back() == '0') digits.pop_back();
+  if (digits.back() == '.') digits.pop_back();
+  return digits;
+}
+
+}  // namespace
+
+int64_t parseInt64Literal(std::string_view text) {
+  return parseWhole<int64_t>(text, "integer value");
+}
+
+int32_t parseInt32Literal(std::string_view text) {
+  return parseWhole<int32_t>(text, "integer value");
+}
+
+double parseRealLiteral(std::string_view text) {
+  return parseWhole<double>(text, "floating point value");
+}
+
+int32_t singleBits(double value) {
+  return std::bit_cast<int32_t>(static_cast<float>(value));
+}
+
+float singleFromBits(int32_t bits) {
+  return std::bit_cast<float>(bits);
+}
+
+std::string formatReal(double value) {
+  if (value == 0) return "0";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.14E", value);
+  const std::string scientific = text;
+  const size_t e = scientific.find('E');
+  const int exponent = std::atoi(scientific.c_str() + e + 1);
+  if (exponent < -5 || exponent >= 15) {
+    return withoutTrailingZeros(scientific.substr(0, e)) + "E" + std::to_string(exponent);
+  }
+  std::snprintf(text, sizeof text, "%.*f", 14 - exponent, value);
+  return withoutTrailingZeros(text);
+}
+
+}  // namespace veltra::compiler
