@@ -3,13 +3,17 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <sstream>
 
 #include "cli/console_ui.h"
 #include "compiler/compiler.h"
+#include "link/settings.h"
 #include "project/project_file.h"
 #include "project/project_model.h"
+#include "util/ini_file.h"
+#include "util/strict_int.h"
 #include "util/text_encoding.h"
 
 namespace veltra::cli {
@@ -17,13 +21,12 @@ namespace veltra::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "uso: veltra-cli compile SOURCE.bas [--project P.kvx] [--settings S.ini]\n"
-    "                        [--final OUT.txt] [--intermediate OUT.txt] [--parser OUT.txt]\n";
+    "uso: veltra-cli compile SOURCE.bas [--project P.kvx] [--settings S.ini] [--image OUT.bin]\n"
+    "                        [--memo OUT.txt] [--final OUT.txt] [--intermediate OUT.txt]\n"
+    "                        [--parser OUT.txt]\n";
 
-// Options that come with the code image and its listing.
-constexpr const char* kNotYet[] = {"--image", "--memo"};
-constexpr const char* kOptions[] = {"--project", "--settings", "--final", "--intermediate",
-                                    "--parser"};
+constexpr const char* kOptions[] = {"--project", "--settings", "--image", "--memo",
+                                    "--final",   "--intermediate", "--parser"};
 
 struct Options {
   std::string source;
@@ -38,9 +41,6 @@ std::string parseOptions(const std::vector<std::string>& args, Options& options)
       if (!options.source.empty()) return "sobra el argumento " + arg;
       options.source = arg;
       continue;
-    }
-    for (const char* option : kNotYet) {
-      if (arg == option) return "la opción " + arg + " aún no está disponible";
     }
     bool known = false;
     for (const char* option : kOptions) known = known || arg == option;
@@ -72,6 +72,7 @@ bool writePanes(const Options& options, const compiler::Compiler& compiler, std:
       {"--final", &compiler.CodigoFinal},
       {"--intermediate", &compiler.CodigoIntermedio},
       {"--parser", &compiler.Parser},
+      {"--memo", &compiler.Memo1},
   };
   bool ok = true;
   for (const auto& [option, pane] : panes) {
@@ -85,6 +86,39 @@ bool writePanes(const Options& options, const compiler::Compiler& compiler, std:
     }
   }
   return ok;
+}
+
+// The program area and the clipboard switch from the settings file; the shipped values
+// when the default file beside the executable is absent or a value is not an integer.
+compiler::AjustesImagen readAjustes(const Options& options, util::UserInterface& ui) {
+  compiler::AjustesImagen ajustes;
+  const auto named = options.values.find("--settings");
+  const std::filesystem::path file =
+      named != options.values.end() ? std::filesystem::path(named->second)
+                                     : link::settingsFileBesideExecutable();
+  if (!std::filesystem::is_regular_file(file)) return ajustes;
+  const link::Utiles utiles(file, ui);
+  auto address = [&](std::string_view key, int32_t fallback) {
+    const std::optional<int32_t> value =
+        util::parseStrictInt(utiles.LeerSetting("parametros", key).value_or(""));
+    return value && *value >= 0 && *value <= 65535 ? *value : fallback;
+  };
+  ajustes.InicioBasic = address("Inicio_Basic", ajustes.InicioBasic);
+  ajustes.InicioBios = address("Inicio_Bios", ajustes.InicioBios);
+  ajustes.CopyHexToClipBoard =
+      util::equalsIgnoringCase(utiles.LeerSetting("Main", "CopyHexToClipBoard").value_or(""), "SI");
+  return ajustes;
+}
+
+bool writeImage(const Options& options, const compiler::ImagenPrograma& imagen, std::ostream& err) {
+  const auto it = options.values.find("--image");
+  if (it == options.values.end()) return true;
+  std::ofstream file(it->second, std::ios::binary | std::ios::trunc);
+  const auto bytes = imagen.imagen();
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (file.flush()) return true;
+  err << "Error en Fichero: " << it->second << '\n';
+  return false;
 }
 
 }  // namespace
@@ -114,10 +148,14 @@ int runCompileCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (!project::readProjectFile(model, ui)) return 1;
   }
 
+  const compiler::AjustesImagen ajustes = readAjustes(options, ui);
   compiler::Compiler compiler(ui);
+  // The buffer is large; it lives on the heap.
+  const auto imagen = std::make_unique<compiler::ImagenPrograma>();
   bool compiled = false;
   try {
-    compiled = compiler.Compilar(model, util::utf8ToCp1252(util::decodeFileText(bytes)));
+    compiled = compiler.CompilarPrograma(
+        model, util::utf8ToCp1252(util::decodeFileText(bytes)), ajustes, *imagen);
   } catch (const std::exception& e) {
     printPane(out, compiler.Compilador);
     writePanes(options, compiler, err);
@@ -126,7 +164,9 @@ int runCompileCommand(const std::vector<std::string>& args, std::ostream& out, s
   }
   printPane(out, compiler.Compilador);
   if (!writePanes(options, compiler, err)) return 1;
-  return compiled ? 0 : 1;
+  // Only a compiled program's image is written: a failed one may be partial.
+  if (!compiled) return 1;
+  return writeImage(options, *imagen, err) ? 0 : 1;
 }
 
 }  // namespace veltra::cli
