@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -55,6 +56,8 @@ float singleFromBits(int32_t bits) {
 
 std::string formatReal(double value) {
   if (value == 0) return "0";
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
   char text[64];
   std::snprintf(text, sizeof text, "%.14E", value);
   const std::string scientific = text;

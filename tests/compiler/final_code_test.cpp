@@ -168,6 +168,11 @@ TEST(FinalCode, StringConstantLoadsByItsNumber) {
               ElementsAre("1 JMP 2", "2 LOAD CONST_ARRAY_OF_CHAR Offset 0",
                           "3 LOAD CONST_ARRAY_OF_CHAR Offset 1",
                           "4 PRINT items a imprimir 2 linea 1 col 2", "5 FINPRG"));
+  const auto pane = utf8(b->compiler.CodigoFinal);
+  const auto rom = std::find(pane.begin(), pane.end(), "Rom cte \"AB\" tamaño 4");
+  ASSERT_NE(rom, pane.end());
+  EXPECT_EQ(*(rom + 1), "2 A");
+  EXPECT_EQ(*(rom + 2), "3 B");
 }
 
 TEST(FinalCode, InstructionListingHasLineHeaders) {

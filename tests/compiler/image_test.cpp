@@ -173,6 +173,21 @@ TEST(Summary, CorrectProgramEndsWithTheSummary) {
   EXPECT_EQ(utf8(full->compiler.Compilador).at(8), "Memoria libre: 100%");
 }
 
+TEST(Summary, CompilingTwiceGivesTheSameResults) {
+  auto b = build("DIM x AS LONG\nIF x > 1 THEN\nPRINT(1, 1, \"ºC\")\nENDIF\n");
+  ASSERT_TRUE(b->ok);
+  const auto image = bytes(b->imagen);
+  const auto memo = b->compiler.Memo1;
+  const auto final = b->compiler.CodigoFinal;
+  const auto saltos = b->compiler.ListaSaltos.size();
+  ASSERT_TRUE(b->compiler.CompilarPrograma(
+      {}, "DIM x AS LONG\r\nIF x > 1 THEN\r\nPRINT(1, 1, \"\xBA" "C\")\r\nENDIF\r\n", {}, b->imagen));
+  EXPECT_EQ(bytes(b->imagen), image);
+  EXPECT_EQ(b->compiler.Memo1, memo);
+  EXPECT_EQ(b->compiler.CodigoFinal, final);
+  EXPECT_EQ(b->compiler.ListaSaltos.size(), saltos);
+}
+
 TEST(Summary, FailedFinalCodeWritesNoSummaryButKeepsThePartialImage) {
   auto b = build("DIM x AS LONG\nWHILE x < 1\nWEND\n");
   ASSERT_TRUE(b->ok);

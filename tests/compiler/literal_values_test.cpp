@@ -14,6 +14,8 @@ TEST(LiteralValues, SingleValuesListInGeneralFormatWith15Digits) {
       {0, "0"},                   {100000, "100000"}, {1e20, "1.00000002004088E20"}, {1e15, "999999986991104"}, {1e16, "1.00000002725642E16"},   {1e-6, "9.99999997475243E-7"},
       {0.00001, "9.99999974737875E-6"}, {123456.7, "123456.703125"},
   };
+  EXPECT_EQ(formatReal(singleFromBits(singleBits(1e39))), "INF");
+  EXPECT_EQ(formatReal(singleFromBits(singleBits(-1e39))), "-INF");
   for (const Case& c : cases) {
     EXPECT_EQ(formatReal(singleFromBits(singleBits(c.value))), c.text) << c.value;
   }
