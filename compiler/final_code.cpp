@@ -370,6 +370,7 @@ void Compiler::GenerarCodigoFinal(const project::ProjectModel& model) {
   CodigoFinal.clear();
   CargarSimbolosProyecto(model);
   ListaFinal.clear();
+  ListaFinal.reserve(ListaIntermedia.size() + 2);
   ListaSaltos.clear();
   AmbitoActual = 1;
   try {

@@ -16,8 +16,10 @@ constexpr uint8_t kGradoFuente = 0xBA;   // "º" in the source's code page
 constexpr uint8_t kGradoDisplay = 0xDF;  // the degree sign of the controller's display
 constexpr int32_t kMaxConteo = 65535;
 
-std::string hex2(uint8_t byte) {
-  return {kHex[byte >> 4], kHex[byte & 15]};
+// "\tdata 0x" + the 16-bit word, high byte first.
+std::string dataLine(uint8_t high, uint8_t low) {
+  return {'\t', 'd', 'a', 't', 'a', ' ', '0', 'x', kHex[high >> 4], kHex[high & 15],
+          kHex[low >> 4], kHex[low & 15]};
 }
 
 int32_t cellValue(std::string_view text) {
@@ -41,11 +43,11 @@ class Writer {
     imagen_.bytes[static_cast<size_t>(imagen_.FinImagen)] = byte;
     if (summed) checksum_ = static_cast<uint8_t>(checksum_ + byte);
     ++imagen_.FinImagen;
-    if (pending_.empty()) {
-      pending_ = hex2(byte);
+    if (pending_ < 0) {
+      pending_ = byte;
     } else {
-      memo_.push_back("\tdata 0x" + hex2(byte) + pending_);
-      pending_.clear();
+      memo_.push_back(dataLine(byte, static_cast<uint8_t>(pending_)));
+      pending_ = -1;
     }
   }
   void emit16(int32_t value) {
@@ -58,7 +60,7 @@ class Writer {
   }
 
   bool full() const { return overflow_ || imagen_.FinImagen >= limite_; }
-  bool pending() const { return !pending_.empty(); }
+  bool pending() const { return pending_ >= 0; }
   uint8_t checksum() const { return checksum_; }
   void resetChecksum() { checksum_ = 0; }
 
@@ -66,7 +68,7 @@ class Writer {
   ImagenPrograma& imagen_;
   int32_t limite_;
   std::vector<std::string>& memo_;
-  std::string pending_;
+  int pending_ = -1;  // the first byte of an incomplete pair
   uint8_t checksum_ = 0;
   bool overflow_ = false;
 };
@@ -114,6 +116,7 @@ void emitHeader(Writer& w, const project::ProjectModel& model, size_t instruccio
 bool Compiler::BtnGeneraCodigosHexaClick(const project::ProjectModel& model,
                                          const AjustesImagen& ajustes, ImagenPrograma& imagen) {
   Memo1.clear();
+  Memo1.reserve(ListaFinal.size() * 9 / 2 + 128);
   imagen.InicioImagen = imagen.FinImagen = std::clamp(ajustes.InicioBasic, 0, ImagenPrograma::kTamano);
   Writer w(imagen, ajustes.InicioBios, Memo1);
   auto fail = [&] {
@@ -155,8 +158,8 @@ bool Compiler::BtnGeneraCodigosHexaClick(const project::ProjectModel& model,
   const int32_t longitud = imagen.FinImagen - imagen.InicioImagen;
   imagen.bytes[static_cast<size_t>(imagen.InicioImagen)] = static_cast<uint8_t>(longitud & 0xFF);
   imagen.bytes[static_cast<size_t>(imagen.InicioImagen) + 1] = static_cast<uint8_t>((longitud >> 8) & 0xFF);
-  Memo1.front() = "\tdata 0x" + hex2(static_cast<uint8_t>((longitud >> 8) & 0xFF)) +
-                  hex2(static_cast<uint8_t>(longitud & 0xFF));
+  Memo1.front() = dataLine(static_cast<uint8_t>((longitud >> 8) & 0xFF),
+                           static_cast<uint8_t>(longitud & 0xFF));
   w.emit(w.checksum(), false);
   if (w.pending()) w.emit(0, false);
 
