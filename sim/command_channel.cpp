@@ -29,7 +29,8 @@ std::optional<double> Probability(const std::string& word) {
 const char kHelp[] =
     "OK commands: set CODE BLOCK OFFSET BYTE... | get CODE BLOCK OFFSET COUNT | "
     "seteeprom CODE ADDR BYTE... | geteeprom CODE ADDR COUNT | faults DROP GARBLE | stats | "
-    "zurset CODE POINT VALUE | zurget CODE | dump | quit";
+    "zurset CODE POINT VALUE | zurget CODE | frames CODE | clock CODE [YYYY-MM-DDTHH:MM:SS] | "
+    "mode CODE [firmware|bios] | dump | quit";
 
 std::string DataLine(const Bytes& data) {
   std::string out = "DATA";
@@ -59,6 +60,35 @@ CommandResult ZurCommand(Simulation& sim, bool set, const std::vector<long>& arg
   });
 }
 
+// frames, clock and mode: one controller's command-frame counters, clock and mode.
+CommandResult ControllerCommand(Simulation& sim, const std::vector<std::string>& words) {
+  const std::string& verb = words[0];
+  const auto code = words.size() >= 2 ? Number(words[1]) : std::nullopt;
+  if (!code || words.size() > (verb == "frames" ? 2u : 3u)) {
+    return {"ERR usage: " + verb + " CODE" + (verb == "frames" ? "" : " [VALUE]")};
+  }
+  return sim.Locked([&](Simulation::Devices& d) -> CommandResult {
+    Controller* c = *code >= 0 && *code < 1024 ? d.bus.Find(static_cast<uint16_t>(*code)) : nullptr;
+    if (c == nullptr) return {"ERR no controller " + words[1]};
+    if (verb == "frames") {
+      std::string line = "FRAMES";
+      for (size_t k = 0; k < static_cast<size_t>(FrameKind::kCount); ++k) {
+        const auto kind = static_cast<FrameKind>(k);
+        line += std::string(" ") + FrameKindName(kind) + "=" + std::to_string(c->frames(kind));
+      }
+      return {line};
+    }
+    if (verb == "clock") {
+      if (words.size() == 2) return {"CLOCK " + c->clock().Iso()};
+      return {c->clock().SetIso(words[2]) ? "OK" : "ERR usage: clock CODE YYYY-MM-DDTHH:MM:SS"};
+    }
+    if (words.size() == 2) return {std::string("MODE ") + (c->bios() ? "bios" : "firmware")};
+    if (words[2] != "bios" && words[2] != "firmware") return {"ERR mode is firmware or bios"};
+    c->SetBios(words[2] == "bios");
+    return {"OK"};
+  });
+}
+
 }  // namespace
 
 CommandResult RunCommand(Simulation& sim, const std::string& line) {
@@ -67,6 +97,7 @@ CommandResult RunCommand(Simulation& sim, const std::string& line) {
   for (std::string w; in >> w;) words.push_back(w);
   if (words.empty()) return {};
   const std::string& verb = words[0];
+  if (verb == "frames" || verb == "clock" || verb == "mode") return ControllerCommand(sim, words);
   std::vector<long> args;
   for (size_t i = 1; i < words.size(); ++i) {
     const auto n = Number(words[i]);

@@ -1,54 +1,53 @@
 #include "sim/controller.h"
 
 #include <algorithm>
-#include <ctime>
+
+#include "sim/program_image_reader.h"
 
 namespace veltra::sim {
 namespace {
 constexpr uint8_t kEepromRead = 1;
 constexpr uint8_t kEepromWrite = 2;
-constexpr uint8_t kFirmwareFamily = 0x15;
-constexpr uint8_t kShortCommand = 0x21;
-enum : uint8_t { kIdentify = 0, kReadClock = 1 };
-// The resident firmware's date (day, month, two-digit year) and its four version digits.
-constexpr uint8_t kBiosIdentity[7] = {15, 3, 24, 1, 3, 9, 0};
-
-uint8_t Sum(std::span<const uint8_t> bytes) {
-  uint8_t sum = 0;
-  for (uint8_t b : bytes) sum = static_cast<uint8_t>(sum + b);
-  return sum;
-}
-
-Bytes ClockBytes() {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  return {static_cast<uint8_t>(t.tm_sec),     static_cast<uint8_t>(t.tm_min),
-          static_cast<uint8_t>(t.tm_hour),    static_cast<uint8_t>(t.tm_mday),
-          static_cast<uint8_t>(t.tm_mon + 1), static_cast<uint8_t>(t.tm_wday + 1),
-          static_cast<uint8_t>(t.tm_year)};
-}
+constexpr uint8_t kInterpreterVersion = 3;
 }  // namespace
 
-std::optional<Bytes> Controller::Command(std::span<const uint8_t> f) {
-  if (bios_ || f.size() != 5 || (f[0] & 0x3F) != kFirmwareFamily || f[2] != kShortCommand ||
-      Sum(f.first(4)) != f[4]) {
-    return std::nullopt;
-  }
-  Bytes answer{static_cast<uint8_t>(code_ & 0xFF)};
-  if (f[3] == kIdentify) {
-    answer.insert(answer.end(), std::begin(kBiosIdentity), std::end(kBiosIdentity));
-  } else if (f[3] == kReadClock) {
-    const Bytes clock = ClockBytes();
-    answer.insert(answer.end(), clock.begin(), clock.end());
-  } else {
-    return std::nullopt;
-  }
-  answer.push_back(Sum(answer));
-  return answer;
+const char* FrameKindName(FrameKind kind) {
+  static const char* const kNames[] = {"identify",     "read_clock",    "set_clock",
+                                       "enter_bios",   "program_block", "end_programming",
+                                       "loader_check", "change_code",   "read_block"};
+  return kNames[static_cast<size_t>(kind)];
 }
 
-Controller::Controller(uint16_t code, bool bios) : code_(code & 0x3FF), bios_(bios) {}
+Controller::Controller(uint16_t code, bool bios) : code_(code & 0x3FF), bios_(bios) {
+  memory_[kControlBlock * kBlockSize + kVersionOffset] = kInterpreterVersion;
+}
+
+Controller::~Controller() = default;
+
+void Controller::SetBios(bool bios) {
+  bios_ = bios;
+  SetState(kStop);
+}
+
+void Controller::Advance(std::chrono::milliseconds elapsed) {
+  clock_.Advance(elapsed);
+}
+
+void Controller::SetPc(uint32_t pc) {
+  for (int i = 0; i < 4; ++i) {
+    memory_[kControlBlock * kBlockSize + kPcOffset + i] = static_cast<uint8_t>(pc >> (8 * i));
+  }
+}
+
+void Controller::StateCommand(uint8_t command) {
+  if (command == kStop || bios_) {
+    SetState(kStop);
+    return;
+  }
+  if (command != kRun && command != kResetPc) return;  // read-only states: the old one stays
+  if (command == kResetPc) SetPc(1);
+  SetState(ReadProgramImage(programArea()) ? kRun : kCrcError);
+}
 
 long Controller::Linear(uint8_t block, uint16_t offset, size_t count) {
   const size_t limit = block == 0 ? size_t{kBlocks} * kBlockSize : kBlockSize;
@@ -67,7 +66,15 @@ bool Controller::Write(uint8_t block, uint16_t offset, std::span<const uint8_t> 
   Settle();
   const long at = Linear(block, offset, data.size());
   if (at < 0) return false;
+  // The state byte is a command: what reads back is the state it leads to.
+  const long state = kControlBlock * kBlockSize + kStateOffset;
+  const uint8_t oldState = memory_[state];
   std::copy(data.begin(), data.end(), memory_.begin() + at);
+  if (at <= state && state < at + static_cast<long>(data.size())) {
+    const uint8_t command = memory_[state];
+    memory_[state] = oldState;
+    StateCommand(command);
+  }
   const long request = kMailboxBlock * kBlockSize + kMailboxRequest;
   if (at <= request && request < at + static_cast<long>(data.size())) StartMailboxJob();
   return true;

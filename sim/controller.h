@@ -7,9 +7,26 @@
 #include <span>
 #include <vector>
 
+#include "sim/real_time_clock.h"
+
 namespace veltra::sim {
 
 using Bytes = std::vector<uint8_t>;
+
+// The command frames a controller serves, counted apart so tests can tell them apart.
+enum class FrameKind {
+  kIdentify,
+  kReadClock,
+  kSetClock,
+  kEnterBios,
+  kProgramBlock,
+  kEndProgramming,
+  kLoaderCheck,
+  kChangeCode,
+  kReadBlock,
+  kCount
+};
+const char* FrameKindName(FrameKind kind);
 
 // A simulated K480 controller: 256 memory blocks of 256 bytes and an EEPROM reached
 // through the mailbox in block 7. Block 0 with its 16-bit offset sees the whole memory
@@ -23,10 +40,25 @@ class Controller {
   static constexpr int kMailboxRequest = 116;
   static constexpr int kMailboxData = 120;
 
+  // The flash program area (the image's home) within the 64 KiB flash address space.
+  static constexpr uint32_t kFlashSize = 0x10000;
+  static constexpr uint16_t kProgramStart = 16384;
+  static constexpr uint16_t kProgramEnd = 57344;
+  // Block 7: interpreter state, version and program counter.
+  static constexpr int kControlBlock = 7;
+  static constexpr int kStateOffset = 0;
+  static constexpr int kVersionOffset = 5;
+  static constexpr int kPcOffset = 6;
+  enum State : uint8_t { kStop, kRun, kResetPc, kGotoPc, kCrcError, kPcOutOfRange };
+
   explicit Controller(uint16_t code, bool bios = false);
+  ~Controller();
 
   uint16_t code() const { return code_; }
+  void SetCode(uint16_t code) { code_ = code & 0x3FF; }
+  // True while the boot loader runs instead of the firmware.
   bool bios() const { return bios_; }
+  void SetBios(bool bios);
 
   // Empty when the range leaves the block: the controller ignores such a request.
   std::optional<Bytes> Read(uint8_t block, uint16_t offset, size_t count);
@@ -35,8 +67,9 @@ class Controller {
   std::optional<Bytes> ReadEeprom(uint16_t address, size_t count);
   bool WriteEeprom(uint16_t address, std::span<const uint8_t> data);
 
-  // A command frame from the Q5 bus (identify, read clock); empty when it asks no answer.
-  std::optional<Bytes> Command(std::span<const uint8_t> frame);
+  // A firmware or boot-loader command frame; rs tells that firmware frames carry the extra
+  // 0x00 byte. Empty when the frame asks no answer or this controller does not take it.
+  std::optional<Bytes> Command(std::span<const uint8_t> frame, bool rs = false);
 
   // How long the EEPROM takes per byte; a mailbox result shows only after that.
   void SetEepromDelay(std::chrono::milliseconds perByte) { eepromPerByte_ = perByte; }
@@ -48,6 +81,17 @@ class Controller {
     return {memory_.data() + n * kBlockSize, kBlockSize};
   }
   const std::array<uint8_t, kEepromSize>& eeprom() const { return eeprom_; }
+  std::span<uint8_t> flash() { return flash_; }
+  std::span<const uint8_t> programArea() const {
+    return std::span<const uint8_t>(flash_).subspan(kProgramStart, kProgramEnd - kProgramStart);
+  }
+  RealTimeClock& clock() { return clock_; }
+  uint64_t frames(FrameKind kind) const { return frames_[static_cast<size_t>(kind)]; }
+  void CountFrame(FrameKind kind) { ++frames_[static_cast<size_t>(kind)]; }
+
+  uint8_t state() const { return memory_[kControlBlock * kBlockSize + kStateOffset]; }
+  // Lets simulated time pass: the clock moves on (and, later, the program runs).
+  void Advance(std::chrono::milliseconds elapsed);
 
  private:
   struct MailboxJob {
@@ -61,6 +105,10 @@ class Controller {
   static long Linear(uint8_t block, uint16_t offset, size_t count);
   void StartMailboxJob();
   void Finish();
+  // The IDE wrote the state byte: 0 stop, 1 run, 2 reset the program counter.
+  void StateCommand(uint8_t command);
+  void SetState(uint8_t state) { memory_[kControlBlock * kBlockSize + kStateOffset] = state; }
+  void SetPc(uint32_t pc);
 
   uint16_t code_;
   bool bios_;
@@ -68,6 +116,9 @@ class Controller {
   std::array<uint8_t, kEepromSize> eeprom_{};
   std::chrono::milliseconds eepromPerByte_{10};
   std::optional<MailboxJob> job_;
+  std::vector<uint8_t> flash_ = std::vector<uint8_t>(kFlashSize, 0xFF);  // erased flash
+  RealTimeClock clock_;
+  std::array<uint64_t, static_cast<size_t>(FrameKind::kCount)> frames_{};
 };
 
 }  // namespace veltra::sim

@@ -1,23 +1,12 @@
 #include "sim/json_dump.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <sstream>
 
 namespace veltra::sim {
 namespace {
 
 constexpr int kInterpreterBlock = 7;
-
-std::string LocalClock() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-  return text;
-}
 
 }  // namespace
 
@@ -39,9 +28,10 @@ std::string DumpJson(Bus& bus, KmxInterface* kmx) {
   for (const auto& c : bus.controllers()) {
     c->Settle();
     out << sep << "{\"code\": " << c->code() << ", \"mode\": \""
-        << (c->bios() ? "bios" : "firmware")
-        << "\", \"state\": " << int{c->block(kInterpreterBlock)[0]}
-        << ", \"flash_start\": 0, \"flash\": \"\", \"eeprom\": \"" << ToHex(c->eeprom())
+        << (c->bios() ? "bios" : "firmware") << "\", \"state\": " << int{c->state()}
+        << ", \"flash_start\": " << Controller::kProgramStart
+        << ", \"flash_end\": " << Controller::kProgramEnd << ", \"flash\": \""
+        << ToHex(c->programArea()) << "\", \"eeprom\": \"" << ToHex(c->eeprom())
         << "\", \"blocks\": {";
     // Blocks that hold only zeros are left out, except the interpreter's block 7.
     const char* bsep = "";
@@ -52,7 +42,12 @@ std::string DumpJson(Bus& bus, KmxInterface* kmx) {
       out << bsep << "\"" << b << "\": \"" << ToHex(data) << "\"";
       bsep = ", ";
     }
-    out << "}, \"clock\": \"" << LocalClock() << "\"}";
+    out << "}, \"clock\": \"" << c->clock().Iso() << "\", \"frames\": {";
+    for (size_t k = 0; k < static_cast<size_t>(FrameKind::kCount); ++k) {
+      const auto kind = static_cast<FrameKind>(k);
+      out << (k ? ", " : "") << "\"" << FrameKindName(kind) << "\": " << c->frames(kind);
+    }
+    out << "}}";
     sep = ", ";
   }
   out << "], \"zurs\": [";

@@ -154,7 +154,7 @@ void KmxInterface::Transparent(std::span<const uint8_t> c) {
     }
   } else if (request.size() >= 2) {
     if (Controller* target = bus_.Find(CodeFromHeader(request[0], request[1]))) {
-      answer = target->Command(request);
+      answer = target->Command(request, false);
       if (answer) answerBits = static_cast<int>(answer->size() * 8);
     }
   }

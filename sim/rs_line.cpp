@@ -1,5 +1,7 @@
 #include "sim/rs_line.h"
 
+#include "sim/command_frames.h"
+
 namespace veltra::sim {
 namespace {
 constexpr uint8_t kHeader = 0x15;
@@ -18,6 +20,8 @@ uint8_t RsSum(std::span<const uint8_t> bytes) {
 
 int RsLine::FrameLength() const {
   if (pending_.empty()) return 0;
+  const int command = RsCommandFrameLength(pending_);
+  if (command != -1) return command;
   if ((pending_[0] & 0x3F) != kHeader) return -1;
   if (pending_.size() < 4) return 0;
   const uint8_t kind = pending_[3];
@@ -45,6 +49,10 @@ std::vector<Bytes> RsLine::Receive(std::span<const uint8_t> bytes) {
 
 std::optional<Bytes> RsLine::Serve(const Bytes& f) {
   const uint16_t code = CodeFromHeader(f[0], f[1]);
+  if (RsCommandFrameLength(f) > 0) {
+    Controller* c = bus_.Find(code);
+    return c == nullptr ? std::nullopt : c->Command(f, true);
+  }
   const bool blockForm = f[3] == kBlockForm;
   const bool write = blockForm ? f[5] == kBlockWrite : (f[3] & kWriteFlag) != 0;
   const uint8_t block = blockForm ? f[6] : 0;

@@ -26,11 +26,29 @@ Simulation::Simulation(LinkKind link, const std::vector<ControllerSpec>& control
         device_->LineIdle();
       },
       options);
+  ticker_ = std::thread([this] { Tick(); });
 }
 
-// The line stops before the devices it serves go away.
+// Time stops and the line goes quiet before the devices they serve go away.
 Simulation::~Simulation() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  stopped_.notify_all();
+  ticker_.join();
   server_.reset();
+}
+
+void Simulation::Tick() {
+  std::unique_lock lock(mutex_);
+  auto last = std::chrono::steady_clock::now();
+  while (!stopped_.wait_for(lock, kTick, [this] { return stopping_; })) {
+    const auto now = std::chrono::steady_clock::now();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - last);
+    last += elapsed;  // the remainder below a millisecond carries over
+    for (const auto& c : bus_.controllers()) c->Advance(elapsed);
+  }
 }
 
 std::string Simulation::DumpJson() {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sim/bus.h"
@@ -50,8 +52,16 @@ class Simulation {
   // The devices' state as one JSON object.
   std::string DumpJson();
 
+  // How often simulated time moves on (clocks, running programs).
+  static constexpr std::chrono::milliseconds kTick{10};
+
  private:
+  void Tick();
+
   std::mutex mutex_;
+  std::condition_variable stopped_;
+  bool stopping_ = false;
+  std::thread ticker_;
   Bus bus_;
   std::unique_ptr<LineDevice> device_;
   KmxInterface* kmx_ = nullptr;

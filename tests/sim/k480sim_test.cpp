@@ -21,7 +21,7 @@ TEST(SimProgram, ServesUntilSigtermAndDumpsItsDevices) {
   EXPECT_EQ(std::filesystem::read_symlink(link).string(), first.substr(4));
   sim.Say("set 5 7 0 1\nget 5 7 0 2\nhelp\n");
   EXPECT_EQ(sim.Line(), "OK");
-  EXPECT_EQ(sim.Line(), "DATA 01 00");
+  EXPECT_EQ(sim.Line(), "DATA 04 00");  // run with no program: checksum error
   EXPECT_EQ(sim.Line().rfind("OK commands:", 0), 0u);
   sim.Notify(SIGUSR1);
   sim.Say("stats\n");  // answered after the signal was taken
@@ -30,7 +30,7 @@ TEST(SimProgram, ServesUntilSigtermAndDumpsItsDevices) {
   sim.CloseInput();  // end of input does not stop it
   EXPECT_EQ(sim.Signal(SIGTERM), 0);
   const std::string json = testing::TempDir::read(dump);
-  EXPECT_NE(json.find("{\"code\": 5, \"mode\": \"firmware\", \"state\": 1,"), std::string::npos);
+  EXPECT_NE(json.find("{\"code\": 5, \"mode\": \"firmware\", \"state\": 4,"), std::string::npos);
   EXPECT_NE(json.find("{\"code\": 9, \"mode\": \"bios\""), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
 }
@@ -53,6 +53,31 @@ TEST(SimProgram, ZurUnitsTakeInputsShowOutputsAndAppearInTheDump) {
                 "\"zurs\": [{\"code\": 5, \"boards\": [2, 1, 0, 0], \"points\": [0, 1, 0, 0, 0, "
                 "0, 0, 0], \"reset_pending\": true, \"inhibited\": false}, {\"code\": 6,"),
             std::string::npos);
+}
+
+TEST(SimProgram, ControllerCommandsShowFramesClockAndMode) {
+  testing::SimProcess sim({"--controller", "7:bios", "--controller", "8"});
+  ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
+  sim.Say(
+      "mode 7\nframes 7\nclock 8 2023-12-31T23:59:58\nclock 8 2023-13-01T00:00:00\n"
+      "mode 7 firmware\nmode 7\nframes 9\n");
+  EXPECT_EQ(sim.Line(), "MODE bios");
+  EXPECT_EQ(sim.Line(),
+            "FRAMES identify=0 read_clock=0 set_clock=0 enter_bios=0 program_block=0 "
+            "end_programming=0 loader_check=0 change_code=0 read_block=0");
+  EXPECT_EQ(sim.Line(), "OK");
+  EXPECT_EQ(sim.Line().rfind("ERR", 0), 0u);
+  EXPECT_EQ(sim.Line(), "OK");
+  EXPECT_EQ(sim.Line(), "MODE firmware");
+  EXPECT_EQ(sim.Line(), "ERR no controller 9");
+  sim.Say("dump\n");
+  const std::string json = sim.Line();
+  // The clock runs on from where it was set.
+  EXPECT_NE(json.find("\"clock\": \"2023-12-31T23:5"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"flash_start\": 16384, \"flash_end\": 57344, \"flash\": \"ffff"),
+            std::string::npos);
+  EXPECT_NE(json.find("\"frames\": {\"identify\": 0,"), std::string::npos);
+  EXPECT_EQ(sim.Signal(SIGTERM), 0);
 }
 
 TEST(SimProgram, QuitCommandAndBadOptions) {
