@@ -1,0 +1,39 @@
+#include "tests/link/link_fixture.h"
+
+namespace veltra::link::testing {
+
+std::string Parametros(bool rs, int reintentos, int primero, int ultimo, int codigo) {
+  return "[parametros]\nTipoPuerto=" + std::string(rs ? "0" : "1") +
+         "\nPuerto=0\nReintentos=" + std::to_string(reintentos) +
+         "\nInicio_Basic=16384\nInicio_Bios=57344\nESPERAQ5=3\nESPERARS=300\nPrimerRegulador=" +
+         std::to_string(primero) + "\nUltimoRegulador=" + std::to_string(ultimo) +
+         "\nCodigoRegulador=" + std::to_string(codigo) +
+         "\nSleepEntrePeticionYlecturaBloqueTransparente=50\n";
+}
+
+LinkFixture::LinkFixture(bool rs, int reintentos, int primero, int ultimo) : bus(rs) {
+  utiles = std::make_unique<Utiles>(
+      dir.write("veltra.ini", Parametros(rs, reintentos, primero, ultimo)), settingsUi);
+  com = std::make_unique<Comunicaciones>(*utiles);
+  link = std::make_unique<ControllerLink>(*com, bus, ui);
+  FlagAbortar = false;
+}
+
+void LinkFixture::SetImage(uint32_t inicio, const std::vector<uint8_t>& bytes) {
+  compiler::ImagenPrograma& imagen = *com->Imagen;
+  imagen.bytes.fill(0);
+  std::copy(bytes.begin(), bytes.end(), imagen.bytes.begin() + inicio);
+  imagen.InicioImagen = static_cast<int32_t>(inicio);
+  imagen.FinImagen = static_cast<int32_t>(inicio + bytes.size());
+}
+
+std::vector<uint8_t> LinkFixture::Pattern(size_t n, uint8_t seed) {
+  std::vector<uint8_t> bytes(n);
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(seed + 7 * i + (i >> 8) + 1);
+  for (auto& b : bytes) {
+    if (b == 0) b = 0x5A;
+  }
+  return bytes;
+}
+
+}  // namespace veltra::link::testing
