@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,7 +101,9 @@ class Compiler {
 
   // --- Building blocks of the semantic actions ---
   void Emit(uint8_t codigo, const TOperando& operando);
-  void Trace(std::string_view text);
+  // A "--> " line of the "Parser" pane, from its pieces; traceAt starts it with "linea N ".
+  void Trace(std::initializer_list<std::string_view> parts);
+  void traceAt(const TOperando& operando, std::initializer_list<std::string_view> parts);
   void Report(int32_t linea, std::string_view text);
   void ReportSinLinea(std::string_view text);
   void syntaxError(std::string_view message);
@@ -165,6 +168,7 @@ class Compiler {
   TOperando literalOperand(TOperando literal, int32_t tipo, std::string_view tracePrefix);
   TOperando namedValue(TOperando referencia, bool argument);
   std::string stageLine(std::string_view text) const;
+  void pushTrace(std::string_view head, std::initializer_list<std::string_view> parts);
 
   util::UserInterface& ui_;
 };

@@ -107,8 +107,8 @@ class Generator {
     for (int k : c_.TablaSimbolos.allNamed(ambito)) {
       const TOperando& rutina = c_.TablaSimbolos[k];
       if (rutina.Clase != kClaseRutina) continue;
-      for (size_t p = 0; p < rutina.NumParametros && p < kMaxParametros; ++p) {
-        if (upper(rutina.Parametros[p].Nombre) == wanted) return static_cast<uint8_t>(p + 1);
+      for (size_t p = 0; p < rutina.Parametros.size(); ++p) {
+        if (equalsUpper(rutina.Parametros[p].Nombre, wanted)) return static_cast<uint8_t>(p + 1);
       }
     }
     return 0;
@@ -344,7 +344,7 @@ class Generator {
   void call(const TOperando& o) {
     const std::string rutina = replaced(o.Nombre, "CALL_SUB_", "");
     for (size_t k = 0; k < RutinasLibreria.size(); ++k) {
-      if (rutina != upper(RutinasLibreria[k])) continue;
+      if (!equalsUpper(RutinasLibreria[k], rutina)) continue;
       TCodigoFinal f = make(op::CALL_LIB, o);
       f.Valor = static_cast<int32_t>(k);
       return append(std::move(f));

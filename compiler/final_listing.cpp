@@ -38,50 +38,70 @@ class Lister {
     }
   }
 
-  // The text after "k "; nothing for instructions the listing leaves out.
-  std::optional<std::string> line(const TCodigoFinal& f) const {
-    const std::string mn(kMnemonicos.at(f.Codigo));
-    const std::string mode(modeName(f.Modo));
+  // Appends the text after "k " to out; false for instructions the listing leaves out.
+  bool line(const TCodigoFinal& f, std::string& out) const {
+    const std::string_view mn = kMnemonicos.at(f.Codigo);
+    const std::string_view mode = modeName(f.Modo);
     const bool addressed = f.Modo >= 1 && f.Modo <= 4;
+    out.append(mn);
     switch (f.Codigo) {
       case op::LOAD:
         if (f.Modo == 0) {
-          return mn + " " + mode + (f.Tipo == kTipoLong ? unsignedText(f.Valor) : realText(f.Valor));
+          out.append(" ").append(mode);
+          out += f.Tipo == kTipoLong ? unsignedText(f.Valor) : realText(f.Valor);
+          return true;
         }
-        if (!addressed) return std::nullopt;
-        if (f.Tipo == kTipoCadena) return mn + " CONST_ARRAY_OF_CHAR Offset " + std::to_string(f.Offset);
-        return mn + " " + mode + place(f);
+        if (!addressed) return false;
+        if (f.Tipo == kTipoCadena) {
+          out.append(" CONST_ARRAY_OF_CHAR Offset ").append(std::to_string(f.Offset));
+          return true;
+        }
+        out.append(" ").append(mode);
+        return place(f, out);
       case op::STORE:
       case op::LOAD_DIR:
       case op::RET:
-        if (f.Modo == 0) return mn + " " + mode + realText(f.Valor);
-        if (!addressed) return std::nullopt;
-        return mn + " " + mode + place(f);
+        if (f.Modo == 0) {
+          out.append(" ").append(mode).append(realText(f.Valor));
+          return true;
+        }
+        if (!addressed) return false;
+        out.append(" ").append(mode);
+        return place(f, out);
       case op::LDX:
-        if (f.Modo != 1 && f.Modo != 3) return std::nullopt;
-        return mn + " " + place(f);
+        if (f.Modo != 1 && f.Modo != 3) return false;
+        out.append(" ");
+        return place(f, out);
       case op::STX:
-        return mn + " " + place(f);
+        out.append(" ");
+        return place(f, out);
       case op::JMP:
       case op::FJMP:
       case op::CALL:
       case op::CALL_LIB:
-        return mn + " " + unsignedText(f.Valor);
+        out.append(" ").append(unsignedText(f.Valor));
+        return true;
       case op::PRINT:
-        return mn + " items a imprimir " + std::to_string(f.Tipo) + " linea " +
-               std::to_string(f.Bloque) + " col " + std::to_string(f.Offset);
+        out.append(" items a imprimir ").append(std::to_string(f.Tipo));
+        out.append(" linea ").append(std::to_string(f.Bloque));
+        out.append(" col ").append(std::to_string(f.Offset));
+        return true;
       case op::ENVIA_SMS:
-        return mn + " Tf " + unsignedText(f.Valor) + " Num Datos " + std::to_string(f.Tipo);
+        out.append(" Tf ").append(unsignedText(f.Valor));
+        out.append(" Num Datos ").append(std::to_string(f.Tipo));
+        return true;
       default:
-        return mn;
+        return true;
     }
   }
 
  private:
-  std::string place(const TCodigoFinal& f) const {
+  bool place(const TCodigoFinal& f, std::string& out) const {
     const auto it = names_.find({f.Bloque, f.Offset});
-    return std::to_string(f.Bloque) + " " + std::to_string(f.Offset) + " (" +
-           (it == names_.end() ? std::string() : it->second) + ")";
+    out.append(std::to_string(f.Bloque)).append(" ").append(std::to_string(f.Offset)).append(" (");
+    if (it != names_.end()) out.append(it->second);
+    out.append(")");
+    return true;
   }
 
   std::map<std::pair<uint8_t, uint8_t>, std::string> names_;
@@ -92,6 +112,7 @@ class Lister {
 void Compiler::ListarInstrucciones() {
   const Lister lister(TablaSimbolos);
   int32_t header = 0;
+  CodigoFinal.reserve(CodigoFinal.size() + ListaFinal.size() * 2);
   for (size_t k = 0; k < ListaFinal.size(); ++k) {
     TCodigoFinal& f = ListaFinal[k];
     if (f.Codigo == op::FINPRG) f.Linea = std::to_string(scanner.lines());
@@ -102,9 +123,10 @@ void Compiler::ListarInstrucciones() {
       CodigoFinal.emplace_back("*================*");
       header = linea;
     }
-    if (const std::optional<std::string> text = lister.line(f)) {
-      CodigoFinal.push_back(std::to_string(k + 1) + " " + *text);
-    }
+    std::string text;
+    text.reserve(64);
+    text.append(std::to_string(k + 1)).append(" ");
+    if (lister.line(f, text)) CodigoFinal.push_back(std::move(text));
   }
 }
 

@@ -253,7 +253,7 @@ expr
 
 int veltra_lex(TOperando* value, Compiler& c) {
   const int token = c.scanner.nextToken();
-  *value = c.scanner.value();
+  *value = c.scanner.takeValue();
   return token < 0 ? 0 : token;
 }
 

@@ -3,8 +3,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -58,16 +56,21 @@ std::string formatReal(double value) {
   if (value == 0) return "0";
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  // to_chars writes exactly what printf's %.14e and %.*f would, without the locale.
   char text[64];
-  std::snprintf(text, sizeof text, "%.14E", value);
-  const std::string scientific = text;
-  const size_t e = scientific.find('E');
-  const int exponent = std::atoi(scientific.c_str() + e + 1);
+  char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14).ptr;
+  const std::string_view scientific(text, static_cast<size_t>(end - text));
+  const size_t e = scientific.find('e');
+  const std::string_view exponentText = scientific.substr(e + 1);
+  int exponent = 0;
+  std::from_chars(exponentText.data() + (exponentText.front() == '+' ? 1 : 0),
+                  exponentText.data() + exponentText.size(), exponent);
   if (exponent < -5 || exponent >= 15) {
-    return withoutTrailingZeros(scientific.substr(0, e)) + "E" + std::to_string(exponent);
+    return withoutTrailingZeros(std::string(scientific.substr(0, e))) + "E" +
+           std::to_string(exponent);
   }
-  std::snprintf(text, sizeof text, "%.*f", 14 - exponent, value);
-  return withoutTrailingZeros(text);
+  end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 14 - exponent).ptr;
+  return withoutTrailingZeros(std::string(text, end));
 }
 
 }  // namespace veltra::compiler

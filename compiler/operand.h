@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace veltra::compiler {
 
@@ -39,7 +39,7 @@ struct TOperando {
   std::string Nombre;
   int32_t Clase = 0;
   int32_t Tipo = 0;
-  std::array<TParametro, kMaxParametros> Parametros{};
+  std::vector<TParametro> Parametros;  // at most kMaxParametros; empty for most records
   uint8_t Bloque = 0;
   uint8_t Offset = 0;
   uint8_t TamElemento = 0;

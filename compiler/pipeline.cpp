@@ -22,16 +22,21 @@ std::string horaLocal() {
 }
 
 // Lines as a text box splits them: at CR LF, LF or CR.
-std::vector<std::string> splitLines(std::string_view text, bool keepTrailingEmpty) {
-  std::vector<std::string> lines;
+template <typename Fn>
+void forEachLine(std::string_view text, bool keepTrailingEmpty, Fn take) {
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
+    take(text.substr(start, i - start));
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     start = i + 1;
   }
-  if (start < text.size() || keepTrailingEmpty) lines.emplace_back(text.substr(start));
+  if (start < text.size() || keepTrailingEmpty) take(text.substr(start));
+}
+
+std::vector<std::string> splitLines(std::string_view text, bool keepTrailingEmpty) {
+  std::vector<std::string> lines;
+  forEachLine(text, keepTrailingEmpty, [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -39,14 +44,15 @@ std::vector<std::string> splitLines(std::string_view text, bool keepTrailingEmpt
 // it is blank.
 void route(const std::vector<std::string>& mensajes, std::vector<std::string>& compilador,
            std::vector<std::string>& parser) {
+  parser.reserve(parser.size() + mensajes.size());
   for (const std::string& mensaje : mensajes) {
-    for (std::string& line : splitLines(mensaje, true)) {
-      if (line.find("-->") != std::string::npos) {
-        parser.push_back(std::move(line));
+    forEachLine(mensaje, true, [&](std::string_view line) {
+      if (line.find("-->") != std::string_view::npos) {
+        parser.emplace_back(line);
       } else if (!isBlank(line)) {
-        compilador.push_back(std::move(line));
+        compilador.emplace_back(line);
       }
-    }
+    });
   }
 }
 
@@ -72,6 +78,8 @@ std::string textoDelEditor(std::string_view text) {
 }
 
 void Compiler::reiniciar(std::string source) {
+  // About one intermediate instruction per 6 source bytes in real programs.
+  const size_t expected = source.size() / 6;
   scanner.setSource(std::move(source));
   scanner.reset();
   ContadorEtiquetas = 0;
@@ -80,6 +88,7 @@ void Compiler::reiniciar(std::string source) {
   AmbitoActual = 1;
   TablaAmbitos[1] = "MAIN";
   ListaIntermedia.clear();
+  ListaIntermedia.reserve(expected);
   ListaFinal.clear();
   abortRequest = false;
 }

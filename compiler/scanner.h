@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compiler/operand.h"
@@ -37,6 +38,9 @@ class Scanner {
 
   // What the parser copies when it shifts a token.
   const TOperando& value() const { return value_; }
+  // The token's value handed to the parser; only Nombre and Linea are ever set, and
+  // both are set again for the next token.
+  TOperando takeValue() { return std::move(value_); }
 
   int64_t consumed() const { return consumed_; }
   int lines() const { return lines_; }

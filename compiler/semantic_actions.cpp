@@ -1,5 +1,6 @@
 // The semantic steps the parser runs when it reduces a rule: checks, trace lines and the
 // intermediate code.
+#include <charconv>
 #include <string>
 
 #include "compiler/compiler.h"
@@ -9,10 +10,6 @@
 namespace veltra::compiler {
 
 namespace {
-
-std::string linea(const TOperando& operando) {
-  return "linea " + std::to_string(operando.Linea) + " ";
-}
 
 // Type words of declarations and parameters, by type code.
 std::string_view palabraTipo(int32_t tipo) {
@@ -40,12 +37,31 @@ void Compiler::Emit(uint8_t codigo, const TOperando& operando) {
   ListaIntermedia.push_back(TCodigoIntermedio{codigo, operando, {}});
 }
 
-void Compiler::Trace(std::string_view text) {
+void Compiler::Trace(std::initializer_list<std::string_view> parts) {
+  pushTrace({}, parts);
+}
+
+// A trace line that starts with "linea N " of the operand's source line.
+void Compiler::traceAt(const TOperando& operando, std::initializer_list<std::string_view> parts) {
+  char text[24] = "linea ";
+  char* end = std::to_chars(text + 6, text + sizeof text - 1, operando.Linea).ptr;
+  *end++ = ' ';
+  pushTrace(std::string_view(text, static_cast<size_t>(end - text)), parts);
+}
+
+// Built in one piece: traces are the most frequent lines of a compilation.
+void Compiler::pushTrace(std::string_view head, std::initializer_list<std::string_view> parts) {
   if (scanner.lines() != lineaTrazada) {
     ListaMensajes.emplace_back(" ");
     lineaTrazada = scanner.lines();
   }
-  ListaMensajes.push_back("--> " + std::string(text));
+  size_t size = 4 + head.size();
+  for (std::string_view part : parts) size += part.size();
+  std::string line;
+  line.reserve(size);
+  line.append("--> ").append(head);
+  for (std::string_view part : parts) line.append(part);
+  ListaMensajes.push_back(std::move(line));
 }
 
 void Compiler::Report(int32_t lineaFuente, std::string_view text) {
@@ -70,7 +86,7 @@ TOperando Compiler::declareVariable(TOperando id, int32_t tipo) {
   id.Tipo = tipo;
   Insert(id, kSinSituar, kSinSituar);
   if (abortRequest) return id;  // a refused name ends the parse here
-  Trace(linea(id) + "Variable " + std::string(palabraTipo(tipo)) + id.Nombre);
+  traceAt(id, {"Variable ", palabraTipo(tipo), id.Nombre});
   return id;
 }
 
@@ -86,7 +102,7 @@ TOperando Compiler::declareArray(TOperando id, const TOperando& longitud, int32_
   id.NumElementos = static_cast<uint8_t>(elementos);
   Insert(id, kSinSituar, kSinSituar);
   if (abortRequest) return id;  // a refused name ends the parse here
-  Trace(linea(id) + "Variable " + std::string(palabraTipo(tipo)) + id.Nombre);
+  traceAt(id, {"Variable ", palabraTipo(tipo), id.Nombre});
   return id;
 }
 
@@ -103,7 +119,7 @@ TOperando Compiler::literalOperand(TOperando literal, int32_t tipo, std::string_
   literal.Tipo = tipo;
   Insert(literal, kSinSituar, kSinSituar);
   if (abortRequest) return literal;
-  Trace(linea(literal) + std::string(tracePrefix) + literal.Nombre);
+  traceAt(literal, {tracePrefix, literal.Nombre});
   Emit(op::LOAD, literal);
   return literal;
 }
@@ -121,16 +137,15 @@ TOperando Compiler::realLiteral(TOperando literal) {
 TOperando Compiler::namedValue(TOperando referencia, bool argument) {
   referencia.Clase = claseDe(referencia.Nombre);
   referencia.Tipo = tipoDe(referencia.Nombre);
-  const std::string prefix =
-      linea(referencia) + (argument ? "parametro de llamada " : "Expresion: ");
+  const std::string_view prefix = argument ? "parametro de llamada " : "Expresion: ";
   if (referencia.Clase == kClaseConstante) {
     referencia.Nombre = valorConstante(referencia.Nombre);
-    Trace(prefix + (argument ? "CTE: " : "Cte ") + referencia.Nombre);
+    traceAt(referencia, {prefix, argument ? "CTE: " : "Cte ", referencia.Nombre});
     Emit(op::LOAD, referencia);
     return referencia;
   }
   if (argument) referencia.Clase = kClaseVariable;
-  Trace(prefix + (argument ? "VARIABLE: " : "Variable ") + referencia.Nombre);
+  traceAt(referencia, {prefix, argument ? "VARIABLE: " : "Variable ", referencia.Nombre});
   const uint8_t codigo = esArray(referencia.Tipo) ? op::LDX : argument ? op::LOAD_DIR : op::LOAD;
   Emit(codigo, referencia);
   return referencia;
@@ -146,7 +161,7 @@ TOperando Compiler::stringConstant(TOperando cadena) {
   cadena.NumElementos = static_cast<uint8_t>(cadena.Nombre.size());
   Insert(cadena, kSinSituar, kSinSituar);
   if (abortRequest) return cadena;
-  Trace(linea(cadena) + "CONST_ARRAY_OF_CHAR " + cadena.Nombre);
+  traceAt(cadena, {"CONST_ARRAY_OF_CHAR ", cadena.Nombre});
   cadena.Tipo = tipoDe(cadena.Nombre);
   Emit(op::LOAD, cadena);
   return cadena;
@@ -165,12 +180,12 @@ TOperando Compiler::variableReference(TOperando id, bool indexed) {
 }
 
 void Compiler::arithmetic(const TOperando& operador, uint8_t codigo, std::string_view simbolo) {
-  Trace(linea(operador) + "Expresion: " + std::string(simbolo));
+  traceAt(operador, {"Expresion: ", simbolo});
   Emit(codigo, operador);
 }
 
 void Compiler::comparison(const TOperando& relop) {
-  Trace(linea(relop) + relop.Nombre);
+  traceAt(relop, {relop.Nombre});
   uint8_t codigo = op::NE;
   if (relop.Nombre == "=")
     codigo = op::EQ;
@@ -186,7 +201,7 @@ void Compiler::comparison(const TOperando& relop) {
 }
 
 void Compiler::assignment(const TOperando& destino) {
-  Trace(linea(destino) + "= " + destino.Nombre);
+  traceAt(destino, {"= ", destino.Nombre});
   if (claseDe(destino.Nombre) == kClaseConstante) {
     Report(destino.Linea, destino.Nombre + " es una constante");
     return;
@@ -204,8 +219,7 @@ void Compiler::newLabel(TOperando& keyword) {
 // construct's operand.
 void Compiler::labelStep(uint8_t codigo, const TOperando& construct, std::string_view prefijo,
                          const TOperando& lineOf, std::string_view traceWord) {
-  Trace(linea(lineOf) + std::string(traceWord.empty() ? prefijo : traceWord) + " " +
-        construct.Nombre);
+  traceAt(lineOf, {traceWord.empty() ? prefijo : traceWord, " ", construct.Nombre});
   emitLabelled(codigo, construct, prefijo);
 }
 
@@ -220,7 +234,7 @@ void Compiler::thenMark(const TOperando& ifToken, const TOperando& condicion) {
 
 void Compiler::elseMark(const TOperando& ifToken) {
   // The only marker whose trace has no line.
-  Trace("ELSE " + ifToken.Nombre);
+  Trace({"ELSE ", ifToken.Nombre});
   emitLabelled(op::ELSE, ifToken, "ELSE");
 }
 
@@ -263,7 +277,7 @@ void Compiler::stepVariable(TOperando referencia) {
            "Error 4: STEP no puede ser una variable de tipo array " + referencia.Nombre + "[]");
     return;
   }
-  Trace(linea(referencia) + "Expresion: Variable " + referencia.Nombre);
+  traceAt(referencia, {"Expresion: Variable ", referencia.Nombre});
   referencia.Clase = kClaseVariable;
   referencia.Tipo = tipoDe(referencia.Nombre);
   Emit(op::LOAD, referencia);
@@ -291,7 +305,7 @@ void Compiler::subStart(TOperando nombre) {
   nombre.Clase = kClaseRutina;
   Insert(nombre, kSinSituar, kSinSituar);
   if (abortRequest) return;
-  Trace(linea(nombre) + "INI_SUB_ " + nombre.Nombre);
+  traceAt(nombre, {"INI_SUB_ ", nombre.Nombre});
   emitLabelled(op::INI_SUB, nombre, "INI_SUB_");
   ++AmbitoActual;
   TablaAmbitos[static_cast<size_t>(AmbitoActual)] = cut(nombre.Nombre, 30);
@@ -304,13 +318,13 @@ void Compiler::parameter(TOperando id, int32_t tipo) {
   id.Clase = kClaseVariable;
   id.Tipo = tipo;
   AddParameter(id);
-  Trace(linea(id) + "parametro " + std::string(palabraTipo(tipo)) + id.Nombre);
+  traceAt(id, {"parametro ", palabraTipo(tipo), id.Nombre});
 }
 
 void Compiler::subEnd(const TOperando& nombre, const TOperando& endsubToken) {
   returnNothing(endsubToken);
   FaseDeclaracion = 1;
-  Trace(linea(endsubToken) + "FIN_SUB_ " + nombre.Nombre);
+  traceAt(endsubToken, {"FIN_SUB_ ", nombre.Nombre});
   TOperando operando = nombre;
   operando.Linea = endsubToken.Linea;
   emitLabelled(op::FIN_SUB, operando, "FIN_SUB_");
@@ -325,7 +339,7 @@ constexpr std::string_view kReturnEnMain =
 void Compiler::returnInteger(const TOperando& returnToken, TOperando literal) {
   if (AmbitoActual == 1) return Report(returnToken.Linea, kReturnEnMain);
   literal = integerLiteral(literal);
-  Trace(linea(literal) + "return NUMBER: " + literal.Nombre);
+  traceAt(literal, {"return NUMBER: ", literal.Nombre});
   Emit(op::RET, literal);
 }
 
@@ -333,7 +347,7 @@ void Compiler::returnReal(const TOperando& returnToken, TOperando literal) {
   if (AmbitoActual == 1) return Report(returnToken.Linea, kReturnEnMain);
   literal.Clase = kClaseConstante;
   literal.Tipo = kTipoFloat;
-  Trace(linea(literal) + "return REALNUMBER: " + literal.Nombre);
+  traceAt(literal, {"return REALNUMBER: ", literal.Nombre});
   Emit(op::RET, literal);
 }
 
@@ -341,7 +355,7 @@ void Compiler::returnVariable(const TOperando& returnToken, TOperando id) {
   if (AmbitoActual == 1) return Report(returnToken.Linea, kReturnEnMain);
   id.Clase = kClaseVariable;
   id.Tipo = tipoDe(id.Nombre);
-  Trace(linea(id) + "return VARIABLE: " + id.Nombre);
+  traceAt(id, {"return VARIABLE: ", id.Nombre});
   Emit(op::RET, id);
 }
 
@@ -350,7 +364,7 @@ void Compiler::returnNothing(TOperando token) {
   token.Nombre = "0";
   token.Clase = kClaseConstante;
   token.Tipo = kTipoLong;
-  Trace(linea(token) + "return NUMBER: 0");
+  traceAt(token, {"return NUMBER: 0"});
   Emit(op::RET, token);
 }
 
@@ -411,18 +425,18 @@ bool Compiler::call(const TOperando& nombre, const TOperando& argumentos) {
   cuenta.Clase = kClaseConstante;
   cuenta.Tipo = kTipoInteger;
   cuenta.Linea = nombre.Linea;
-  Trace(linea(nombre) + "Expresion: Numero   " + cuenta.Nombre);
+  traceAt(nombre, {"Expresion: Numero   ", cuenta.Nombre});
   Emit(op::LOAD, cuenta);
   TOperando llamada = entrada;
   llamada.Nombre = nombre.Nombre;
   llamada.Linea = nombre.Linea;
-  Trace(linea(nombre) + "CALL_SUB_ " + nombre.Nombre);
+  traceAt(nombre, {"CALL_SUB_ ", nombre.Nombre});
   emitLabelled(op::CALL_SUB, llamada, "CALL_SUB_");
   return true;
 }
 
 void Compiler::popResult(const TOperando& nombre) {
-  Trace(linea(nombre) + "POP");
+  traceAt(nombre, {"POP"});
   TOperando operando;
   operando.Linea = nombre.Linea;
   Emit(op::POP, operando);
@@ -438,7 +452,7 @@ void Compiler::print(const TOperando& printToken, const TOperando& x, const TOpe
     return Report(x.Linea, "Error PRINT x,y, \"TEXTO\"  x solo puede ser 0 o 1");
   }
   if (columna >= 16) return Report(y.Linea, "Error PRINT x,y, \"TEXTO\"  y ha de ser < 16");
-  Trace(linea(printToken) + "PRINT " + items.Nombre + " elementos");
+  traceAt(printToken, {"PRINT ", items.Nombre, " elementos"});
   TOperando operando;
   operando.Tipo = count(items);
   operando.Bloque = static_cast<uint8_t>(fila);
@@ -448,7 +462,7 @@ void Compiler::print(const TOperando& printToken, const TOperando& x, const TOpe
 
 void Compiler::enviaSmsNumber(const TOperando& token, const TOperando& numero,
                               const TOperando& items) {
-  Trace(linea(token) + "envio sms  " + items.Nombre + " elementos");
+  traceAt(token, {"envio sms  ", items.Nombre, " elementos"});
   TOperando operando;
   operando.Nombre = numero.Nombre;
   operando.Tipo = count(items);

@@ -19,7 +19,7 @@ int SymbolTable::append(const TOperando& entry) {
 }
 
 std::optional<int> SymbolTable::first(const Index& index, std::string_view key) {
-  const auto it = index.find(std::string(key));
+  const auto it = index.find(key);
   if (it == index.end() || it->second.empty()) return std::nullopt;
   return it->second.front();
 }
@@ -48,7 +48,7 @@ std::optional<int> SymbolTable::findByNameOrAlias(std::string_view text) const {
 
 const std::vector<int>& SymbolTable::allNamed(std::string_view nombre) const {
   static const std::vector<int> kNone;
-  const auto it = byName_.find(std::string(nombre));
+  const auto it = byName_.find(nombre);
   return it == byName_.end() ? kNone : it->second;
 }
 

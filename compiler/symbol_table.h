@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,7 +38,12 @@ class SymbolTable {
   const std::vector<int>& allNamed(std::string_view nombre) const;
 
  private:
-  using Index = std::unordered_map<std::string, std::vector<int>>;
+  // Looked up by string_view without building a key string.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  using Index = std::unordered_map<std::string, std::vector<int>, NameHash, std::equal_to<>>;
   static std::optional<int> first(const Index& index, std::string_view key);
 
   std::vector<TOperando> entries_;

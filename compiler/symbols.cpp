@@ -65,13 +65,13 @@ void Compiler::AddParameter(const TOperando& record) {
     Report(record.Linea, "Error 13: Alcanzado el numero maximo de parametros.");
     return;
   }
-  for (size_t i = 0; i < rutina.NumParametros; ++i) {
-    if (rutina.Parametros[i].Nombre == record.Nombre) {
+  for (const TParametro& parametro : rutina.Parametros) {
+    if (parametro.Nombre == record.Nombre) {
       Report(record.Linea, "Error 14: Variable local repetida");
       return;
     }
   }
-  rutina.Parametros[rutina.NumParametros] = TParametro{record.Nombre, record.Tipo};
+  rutina.Parametros.push_back(TParametro{record.Nombre, record.Tipo});
   ++rutina.NumParametros;
 }
 
@@ -79,8 +79,8 @@ std::optional<int32_t> Compiler::parameterType(std::string_view nombre) const {
   if (AmbitoActual <= 1) return std::nullopt;
   for (int k : TablaSimbolos.allNamed(TablaAmbitos[static_cast<size_t>(AmbitoActual)])) {
     const TOperando& rutina = TablaSimbolos[k];
-    for (size_t i = 0; i < rutina.NumParametros && i < kMaxParametros; ++i) {
-      if (rutina.Parametros[i].Nombre == nombre) return rutina.Parametros[i].Tipo;
+    for (const TParametro& parametro : rutina.Parametros) {
+      if (parametro.Nombre == nombre) return parametro.Tipo;
     }
   }
   return std::nullopt;
@@ -110,8 +110,8 @@ int32_t Compiler::tipoDe(std::string_view nombre) {
 int32_t Compiler::claseDe(std::string_view nombre) {
   if (abortRequest) return 0;
   if (parameterType(nombre)) return kClaseVariable;
-  const TOperando* e =
-      valueEntry(nombre, "Error 11: Variable ", "Error 12: Tipo de ", sb(" no válido"));
+  static const std::string kNoValido = sb(" no válido");
+  const TOperando* e = valueEntry(nombre, "Error 11: Variable ", "Error 12: Tipo de ", kNoValido);
   return e ? e->Clase : 0;
 }
 
@@ -210,8 +210,8 @@ void Compiler::ListarSimbolos() {
       CodigoFinal.push_back("Cte " + e.Nombre);
     } else if (e.Clase == kClaseRutina) {
       CodigoFinal.push_back("sub " + e.Nombre);
-      for (size_t i = 0; i < e.NumParametros && i < kMaxParametros; ++i) {
-        CodigoFinal.push_back("--------> " + e.Parametros[i].Nombre);
+      for (const TParametro& parametro : e.Parametros) {
+        CodigoFinal.push_back("--------> " + parametro.Nombre);
       }
     }
   }

@@ -14,6 +14,16 @@ std::string upper(std::string_view text) {
   return out;
 }
 
+bool equalsUpper(std::string_view text, std::string_view upperText) {
+  if (text.size() != upperText.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char ch = text[i];
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    if (ch != upperText[i]) return false;
+  }
+  return true;
+}
+
 std::string cut(std::string_view text, size_t max) {
   return std::string(text.substr(0, max));
 }

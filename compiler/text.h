@@ -9,6 +9,9 @@ namespace veltra::compiler {
 // ASCII upper case: identifiers are ASCII, other bytes stay as they are.
 std::string upper(std::string_view text);
 
+// Whether upper(text) == upperText, without building the upper-case copy.
+bool equalsUpper(std::string_view text, std::string_view upperText);
+
 // The first max characters.
 std::string cut(std::string_view text, size_t max);
 
