@@ -4,6 +4,7 @@ namespace veltra::sim {
 
 Controller& Bus::Add(uint16_t code, bool bios) {
   controllers_.push_back(std::make_unique<Controller>(code, bios));
+  controllers_.back()->SetZurFinder([this](uint8_t zur) { return FindZur(zur); });
   return *controllers_.back();
 }
 

@@ -113,6 +113,7 @@ std::optional<Bytes> Controller::Command(std::span<const uint8_t> f, bool rs) {
       if (n < 1 || n > kMaxBlock || f.size() != n + 7 || position + n > kFlashSize) break;
       CountFrame(FrameKind::kProgramBlock);
       std::copy_n(f.begin() + 6, n, flash_.begin() + position);
+      ProgramWritten();
       return Bytes{low, high};
     }
     case kEndProgramming:

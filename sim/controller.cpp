@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sim/program_image_reader.h"
+#include "sim/interpreter.h"
 
 namespace veltra::sim {
 namespace {
@@ -18,7 +18,8 @@ const char* FrameKindName(FrameKind kind) {
   return kNames[static_cast<size_t>(kind)];
 }
 
-Controller::Controller(uint16_t code, bool bios) : code_(code & 0x3FF), bios_(bios) {
+Controller::Controller(uint16_t code, bool bios)
+    : code_(code & 0x3FF), bios_(bios), interpreter_(std::make_unique<Interpreter>(*this)) {
   memory_[kControlBlock * kBlockSize + kVersionOffset] = kInterpreterVersion;
 }
 
@@ -30,13 +31,17 @@ void Controller::SetBios(bool bios) {
 }
 
 void Controller::Advance(std::chrono::milliseconds elapsed) {
-  clock_.Advance(elapsed);
+  while (elapsed.count() > 0) {
+    const auto slice = std::min(elapsed, kSlice);
+    elapsed -= slice;
+    clock_.Advance(slice);
+    uptimeMs_ += slice.count();
+    if (!bios_) interpreter_->Advance(slice);
+  }
 }
 
-void Controller::SetPc(uint32_t pc) {
-  for (int i = 0; i < 4; ++i) {
-    memory_[kControlBlock * kBlockSize + kPcOffset + i] = static_cast<uint8_t>(pc >> (8 * i));
-  }
+void Controller::ProgramWritten() {
+  interpreter_->ProgramChanged();
 }
 
 void Controller::StateCommand(uint8_t command) {
@@ -44,9 +49,7 @@ void Controller::StateCommand(uint8_t command) {
     SetState(kStop);
     return;
   }
-  if (command != kRun && command != kResetPc) return;  // read-only states: the old one stays
-  if (command == kResetPc) SetPc(1);
-  SetState(ReadProgramImage(programArea()) ? kRun : kCrcError);
+  interpreter_->Command(command);
 }
 
 long Controller::Linear(uint8_t block, uint16_t offset, size_t count) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -10,6 +12,9 @@
 #include "sim/real_time_clock.h"
 
 namespace veltra::sim {
+
+class Interpreter;
+class ZurUnit;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -88,10 +93,25 @@ class Controller {
   RealTimeClock& clock() { return clock_; }
   uint64_t frames(FrameKind kind) const { return frames_[static_cast<size_t>(kind)]; }
   void CountFrame(FrameKind kind) { ++frames_[static_cast<size_t>(kind)]; }
+  // The boot loader wrote the flash: the program is read anew at the next run.
+  void ProgramWritten();
 
   uint8_t state() const { return memory_[kControlBlock * kBlockSize + kStateOffset]; }
-  // Lets simulated time pass: the clock moves on (and, later, the program runs).
+  void SetState(uint8_t state) { memory_[kControlBlock * kBlockSize + kStateOffset] = state; }
+  // Lets simulated time pass, in slices of at most kSlice: the clock moves on, the ZUR
+  // units are polled and the program runs.
   void Advance(std::chrono::milliseconds elapsed);
+  static constexpr std::chrono::milliseconds kSlice{10};
+  int64_t uptimeMs() const { return uptimeMs_; }
+
+  // What the interpreter works on: the RAM as one run of bytes and the EEPROM.
+  std::span<uint8_t> ram() { return memory_; }
+  std::span<uint8_t> eepromData() { return eeprom_; }
+  Interpreter& interpreter() { return *interpreter_; }
+
+  // The ZUR units on the controller's bus, found by code (set by the bus).
+  void SetZurFinder(std::function<ZurUnit*(uint8_t)> finder) { zurFinder_ = std::move(finder); }
+  ZurUnit* FindZur(uint8_t code) const { return zurFinder_ ? zurFinder_(code) : nullptr; }
 
  private:
   struct MailboxJob {
@@ -107,8 +127,6 @@ class Controller {
   void Finish();
   // The IDE wrote the state byte: 0 stop, 1 run, 2 reset the program counter.
   void StateCommand(uint8_t command);
-  void SetState(uint8_t state) { memory_[kControlBlock * kBlockSize + kStateOffset] = state; }
-  void SetPc(uint32_t pc);
 
   uint16_t code_;
   bool bios_;
@@ -119,6 +137,9 @@ class Controller {
   std::vector<uint8_t> flash_ = std::vector<uint8_t>(kFlashSize, 0xFF);  // erased flash
   RealTimeClock clock_;
   std::array<uint64_t, static_cast<size_t>(FrameKind::kCount)> frames_{};
+  int64_t uptimeMs_ = 0;
+  std::function<ZurUnit*(uint8_t)> zurFinder_;
+  std::unique_ptr<Interpreter> interpreter_;
 };
 
 }  // namespace veltra::sim

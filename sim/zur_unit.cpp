@@ -46,6 +46,14 @@ bool ZurUnit::SetInput(int p, uint16_t value) {
   return true;
 }
 
+bool ZurUnit::SetOutput(int p, uint16_t value) {
+  if (p < 1 || p > 8) return false;
+  const uint8_t board = boards_[static_cast<size_t>((p - 1) / 2)];
+  if (board == kNone || IsInput(board)) return false;
+  points_[static_cast<size_t>(p - 1)] = value;
+  return true;
+}
+
 std::optional<uint8_t> ZurUnit::AddressedCode(std::span<const uint8_t> request, int bits) {
   BitReader in(request, bits);
   uint32_t command = 0, code = 0;

@@ -33,6 +33,10 @@ class ZurUnit {
   // Points 1..8; input points take what the test or the operator sets.
   uint16_t point(int p) const { return points_[static_cast<size_t>(p - 1)]; }
   bool SetInput(int p, uint16_t value);
+  // An output point as a controller polling the unit sets it; false for other points.
+  bool SetOutput(int p, uint16_t value);
+  static bool IsInput(uint8_t board);
+  void AcknowledgeReset() { resetPending_ = false; }
   bool resetPending() const { return resetPending_; }
   bool inhibited() const { return inhibited_; }
   int requests() const { return requests_; }
@@ -43,7 +47,6 @@ class ZurUnit {
   std::optional<Answer> Exchange(std::span<const uint8_t> request, int bits);
 
  private:
-  static bool IsInput(uint8_t board);
   uint8_t code_;
   std::array<uint8_t, 4> boards_;
   std::array<uint16_t, 8> points_{};
