@@ -1,0 +1,32 @@
+#include "shell/gui_ui.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+
+namespace veltra::shell {
+
+namespace {
+
+QString qt(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void GuiUi::showMessage(std::string_view text) {
+  QMessageBox::information(parent_, QApplication::applicationName(), qt(text));
+}
+
+bool GuiUi::confirm(std::string_view question) {
+  return QMessageBox::question(parent_, QApplication::applicationName(), qt(question),
+                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void GuiUi::processEvents() { QCoreApplication::processEvents(); }
+
+void GuiUi::copyToClipboard(std::string_view text) {
+  QGuiApplication::clipboard()->setText(qt(text));
+}
+
+}  // namespace veltra::shell

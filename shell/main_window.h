@@ -1,0 +1,169 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+// The project's tables have a member named "slots", which Qt defines as a keyword.
+#pragma push_macro("slots")
+#undef slots
+#include "compiler/compiler.h"
+#include "compiler/program_image.h"
+#include "link/settings.h"
+#include "project/project_commands.h"
+#include "project/project_model.h"
+#pragma pop_macro("slots")
+#include "shell/palette_tree.h"
+#include "shell/search_engine.h"
+#include "shell/search_state.h"
+#include "shell/shell_paths.h"
+
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace veltra::shell {
+
+class CompilePanes;
+class DocumentPrinter;
+class EditorForm;
+class EditorList;
+class FifDialog;
+class SearchDialog;
+
+// TMDIMainForm: the MDI frame of the IDE with its menus, tool bar, instruction palette,
+// project tree, compiler panes, help viewers and status bar.
+class MainWindow : public QMainWindow, public project::ProjectHost {
+  Q_OBJECT
+
+ public:
+  // The UI the engines report through; the window's own message boxes when null.
+  explicit MainWindow(const ShellPaths& paths, util::UserInterface* ui = nullptr,
+                      QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  EditorList* editors() const { return editors_; }
+  CompilePanes* panes() const { return panes_; }
+  QTreeWidget* palette() const { return palette_; }
+  QLineEdit* paletteSearch() const { return paletteSearch_; }
+  QTreeWidget* projectTree() const { return projectTree_; }
+  QTabWidget* leftTabs() const { return leftTabs_; }
+  QSplitter* leftSplitter() const { return outerSplitter_; }
+  QSplitter* bottomSplitter() const { return innerSplitter_; }
+  QLabel* statusPanel(int index) const { return statusPanels_[static_cast<size_t>(index)]; }
+  QAction* action(const QString& name) const;
+  project::ProjectModel& project() { return project_; }
+  compiler::Compiler& compiler() { return *compiler_; }
+  const ShellPaths& paths() const { return paths_; }
+  SearchState& searchState() { return search_; }
+  FifDialog* fifDialog() const { return fif_; }
+  bool mostrarColumnas() const { return mostrarColumnas_; }
+  bool copyHexToClipboard() const { return copyHex_; }
+  int panel1Width() const { return panel1_; }
+  int panel2Height() const { return panel2_; }
+  bool closing() const { return closing_; }
+
+  // The command line: every argument a file to open (a ".kvx" opens that project).
+  void openCommandLine(const QStringList& arguments);
+
+  // Commands.
+  void compilarExecute();
+  void verTabs();
+  bool MostrarAyuda(const QString& page);
+  void insertTemplate(const QString& text);
+  void runDialogItem(DialogItem item, const QString& label);
+  void paletteDoubleClick(QTreeWidgetItem* item);
+  void paletteNodeSelected(QTreeWidgetItem* item);
+  void paletteSearchKey(int key);
+  void findCommand(bool replace);
+  void findAgain(bool backwards);
+  void salir();
+  void updateCommands();
+
+  // Test hooks for the modal dialogs: the expression of a statement template, and the
+  // confirmation of each replacement.
+  std::function<std::optional<QString>(const QString& label)> askExpression;
+  ConfirmReplace confirmReplace;
+  // Runs a find or replace dialog; false when cancelled.
+  std::function<bool(SearchDialog&)> runSearchDialog;
+
+  // ProjectHost
+  void closeAllEditors() override;
+  void openEditor(const std::filesystem::path& file) override;
+  void saveAllEditors() override;
+  void setProjectCaption(const std::string& caption) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ signals:
+  void firstActivation();
+
+ private:
+  void buildLayout();
+  QWidget* buildLeftPanel();
+  void buildActions();
+  void buildMenus();
+  void buildToolBar();
+  void buildStatusBar();
+  void fillPalette();
+  void readMainSettings();
+  void loadPlacement();
+  void savePlacement();
+  void rebuildRecentMenu();
+  void refreshProjectTree();
+  void updateStatusBar();
+  void tileSubWindows(Qt::Orientation orientation);
+  void printActive();
+  compiler::AjustesImagen ajustesImagen() const;
+  QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& key,
+                      const std::function<void()>& handler);
+
+  ShellPaths paths_;
+  std::unique_ptr<util::UserInterface> ownUi_;
+  util::UserInterface* ui_;
+  link::Utiles utiles_;
+  project::ProjectModel project_;
+  std::unique_ptr<compiler::Compiler> compiler_;
+  std::unique_ptr<compiler::ImagenPrograma> imagen_;
+  SearchState search_;
+
+  QMdiArea* mdi_ = nullptr;
+  EditorList* editors_ = nullptr;
+  CompilePanes* panes_ = nullptr;
+  QSplitter* outerSplitter_ = nullptr;
+  QSplitter* innerSplitter_ = nullptr;
+  QTabWidget* leftTabs_ = nullptr;
+  QTreeWidget* palette_ = nullptr;
+  QLineEdit* paletteSearch_ = nullptr;
+  QTreeWidget* projectTree_ = nullptr;
+  QPlainTextEdit* memo1_ = nullptr;
+  FifDialog* fif_ = nullptr;
+  DocumentPrinter* printer_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  std::array<QLabel*, 5> statusPanels_{};
+  std::map<QString, QAction*> actions_;
+  QTimer* haltTimer_ = nullptr;
+
+  bool mostrarColumnas_ = false;
+  bool copyHex_ = false;
+  int panel1_ = 200;
+  int panel2_ = 200;
+  bool closing_ = false;
+  bool activated_ = false;
+};
+
+}  // namespace veltra::shell
