@@ -192,12 +192,12 @@ void Library::SendSms(uint32_t phone, const std::string& text) {
 
 Library::Timer* Library::TimerAt(const Value& n) {
   const int32_t i = n.AsInteger();
-  return i >= 1 && i <= static_cast<int32_t>(timers_.size()) ? &timers_[i - 1] : nullptr;
+  return i >= 0 && i < static_cast<int32_t>(timers_.size()) ? &timers_[i] : nullptr;
 }
 
 ImageSchedule* Library::ScheduleAt(const Value& n) {
   const int32_t i = n.AsInteger();
-  return i >= 1 && i <= static_cast<int32_t>(schedules_.size()) ? &schedules_[i - 1] : nullptr;
+  return i >= 0 && i < static_cast<int32_t>(schedules_.size()) ? &schedules_[i] : nullptr;
 }
 
 int64_t Library::Elapsed(const Timer& t, int64_t now) const {

@@ -24,6 +24,8 @@ struct RoutineContext {
 
 // The controller's library of built-in routines, called by number (CALL_LIB), with the
 // state they keep: timers, schedules, display, keypad and editing, ZUR polling, messages.
+// Timers and schedules are numbered from 0, as the program's constants for them are; ZUR
+// units are named by their bus code.
 class Library {
  public:
   static constexpr int kCount = 54;

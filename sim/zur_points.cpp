@@ -12,15 +12,22 @@ void ZurPoints::Start(const std::vector<ImageZurUnit>& rows) {
   }
 }
 
-bool ZurPoints::SetEnabled(int row, bool enabled) {
-  if (row < 1 || row > kRows) return false;
-  rows_[row - 1].enabled = enabled;
-  return true;
+bool ZurPoints::SetEnabled(int32_t code, bool enabled) {
+  bool found = false;
+  for (Row& row : rows_) {
+    if (row.used && row.unit.code == code) {
+      row.enabled = enabled;
+      found = true;
+    }
+  }
+  return found;
 }
 
-uint8_t ZurPoints::StatusOf(int row) const {
-  if (row < 1 || row > kRows) return kNoAnswer;
-  return rows_[row - 1].status;
+uint8_t ZurPoints::StatusOf(int32_t code) const {
+  for (const Row& row : rows_) {
+    if (row.used && row.unit.code == code) return row.status;
+  }
+  return kNoAnswer;
 }
 
 void ZurPoints::Poll(std::span<uint8_t> ram, const Finder& find) {

@@ -32,9 +32,9 @@ class ZurPoints {
   using Finder = std::function<ZurUnit*(uint8_t code)>;
 
   void Start(const std::vector<ImageZurUnit>& rows);
-  // Rows are 1-based; false for a row out of range.
-  bool SetEnabled(int row, bool enabled);
-  uint8_t StatusOf(int row) const;
+  // Units by their bus code (every declared row with that code); false when none has it.
+  bool SetEnabled(int32_t code, bool enabled);
+  uint8_t StatusOf(int32_t code) const;
   // One poll of every declared unit: inputs into block 5, block 5's outputs to the unit.
   void Poll(std::span<uint8_t> ram, const Finder& find);
 
