@@ -5,6 +5,8 @@
 #include <sstream>
 #include <vector>
 
+#include "sim/interpreter.h"
+
 namespace veltra::sim {
 namespace {
 
@@ -30,7 +32,8 @@ const char kHelp[] =
     "OK commands: set CODE BLOCK OFFSET BYTE... | get CODE BLOCK OFFSET COUNT | "
     "seteeprom CODE ADDR BYTE... | geteeprom CODE ADDR COUNT | faults DROP GARBLE | stats | "
     "zurset CODE POINT VALUE | zurget CODE | frames CODE | clock CODE [YYYY-MM-DDTHH:MM:SS] | "
-    "mode CODE [firmware|bios] | dump | quit";
+    "mode CODE [firmware|bios] | display CODE | key CODE KEY | sensor CODE RAW | step CODE | "
+    "dump | quit";
 
 std::string DataLine(const Bytes& data) {
   std::string out = "DATA";
@@ -60,16 +63,47 @@ CommandResult ZurCommand(Simulation& sim, bool set, const std::vector<long>& arg
   });
 }
 
-// frames, clock and mode: one controller's command-frame counters, clock and mode.
+std::string ProgramState(Controller& c) {
+  return "PC " + std::to_string(c.interpreter().pc()) + " STATE " + std::to_string(c.state());
+}
+
+// What the running program shows and takes: its display, keys, sensor and single steps.
+CommandResult ProgramCommand(Controller& c, const std::string& verb,
+                             const std::optional<long>& value) {
+  Library& library = c.interpreter().library();
+  if (verb == "display") {
+    const auto& lines = library.display().lines();
+    return {"DISPLAY |" + Display::Readable(lines[0]) + "|" + Display::Readable(lines[1]) + "|"};
+  }
+  if (verb == "step") {
+    c.interpreter().StepOnce();
+    return {ProgramState(c)};
+  }
+  if (!value) return {"ERR usage: " + verb + (verb == "key" ? " CODE KEY" : " CODE RAW")};
+  if (verb == "key") {
+    if (*value < 0 || *value > 255) return {"ERR keys are 0..255"};
+    return {library.keypad().Press(static_cast<uint8_t>(*value)) ? "OK" : "ERR keypad full"};
+  }
+  if (*value < 0 || *value > 2047) return {"ERR readings are 0..2047"};
+  library.SetDisplaySensor(static_cast<uint16_t>(*value));
+  return {"OK"};
+}
+
+// frames, clock, mode and the program commands: one controller's command-frame counters,
+// clock, mode, display, keypad, sensor and steps.
 CommandResult ControllerCommand(Simulation& sim, const std::vector<std::string>& words) {
   const std::string& verb = words[0];
+  const bool bare = verb == "frames" || verb == "display" || verb == "step";
   const auto code = words.size() >= 2 ? Number(words[1]) : std::nullopt;
-  if (!code || words.size() > (verb == "frames" ? 2u : 3u)) {
-    return {"ERR usage: " + verb + " CODE" + (verb == "frames" ? "" : " [VALUE]")};
+  if (!code || words.size() > (bare ? 2u : 3u)) {
+    return {"ERR usage: " + verb + " CODE" + (bare ? "" : " [VALUE]")};
   }
   return sim.Locked([&](Simulation::Devices& d) -> CommandResult {
     Controller* c = *code >= 0 && *code < 1024 ? d.bus.Find(static_cast<uint16_t>(*code)) : nullptr;
     if (c == nullptr) return {"ERR no controller " + words[1]};
+    if (verb == "display" || verb == "key" || verb == "sensor" || verb == "step") {
+      return ProgramCommand(*c, verb, words.size() == 3 ? Number(words[2]) : std::nullopt);
+    }
     if (verb == "frames") {
       std::string line = "FRAMES";
       for (size_t k = 0; k < static_cast<size_t>(FrameKind::kCount); ++k) {
@@ -97,7 +131,10 @@ CommandResult RunCommand(Simulation& sim, const std::string& line) {
   for (std::string w; in >> w;) words.push_back(w);
   if (words.empty()) return {};
   const std::string& verb = words[0];
-  if (verb == "frames" || verb == "clock" || verb == "mode") return ControllerCommand(sim, words);
+  if (verb == "frames" || verb == "clock" || verb == "mode" || verb == "display" || verb == "key" ||
+      verb == "sensor" || verb == "step") {
+    return ControllerCommand(sim, words);
+  }
   std::vector<long> args;
   for (size_t i = 1; i < words.size(); ++i) {
     const auto n = Number(words[i]);

@@ -16,7 +16,10 @@ class Display {
   static constexpr int kLines = 2;
   static constexpr int kColumns = 16;
 
-  Display() { Clear(); }
+  Display() {
+    Clear();
+    changed_ = false;
+  }
   void Clear();
   // Writes from (line, column) on; what passes the last column is cut.
   void Write(int line, int column, std::string_view text);

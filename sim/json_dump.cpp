@@ -3,10 +3,29 @@
 #include <algorithm>
 #include <sstream>
 
+#include "sim/interpreter.h"
+
 namespace veltra::sim {
 namespace {
 
 constexpr int kInterpreterBlock = 7;
+
+// A JSON string of the controller's text: the degree sign as "°", other non-ASCII as "?".
+std::string JsonText(std::string_view text) {
+  std::string out = "\"";
+  for (char c : Display::Readable(text)) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+template <typename List>
+std::string JsonTexts(const List& texts) {
+  std::string out = "[";
+  for (const auto& t : texts) out += (out.size() > 1 ? ", " : "") + JsonText(t);
+  return out + "]";
+}
 
 }  // namespace
 
@@ -47,7 +66,14 @@ std::string DumpJson(Bus& bus, KmxInterface* kmx) {
       const auto kind = static_cast<FrameKind>(k);
       out << (k ? ", " : "") << "\"" << FrameKindName(kind) << "\": " << c->frames(kind);
     }
-    out << "}}";
+    out << "}";
+    Interpreter& program = c->interpreter();
+    Library& library = program.library();
+    out << ", \"pc\": " << program.pc() << ", \"executed\": " << program.executed()
+        << ", \"display\": " << JsonTexts(library.display().lines())
+        << ", \"sms\": " << JsonTexts(library.messages())
+        << ", \"history\": " << JsonTexts(library.history()) << ", \"beeps\": " << library.beeps()
+        << "}";
     sep = ", ";
   }
   out << "], \"zurs\": [";

@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "sim/command_channel.h"
+#include "sim/interpreter.h"
 #include "sim/simulation.h"
 
 namespace vs = veltra::sim;
@@ -23,7 +25,8 @@ namespace {
 
 const char kUsage[] =
     "usage: k480sim [--link rs|qc5] [--controller CODE[:bios]]... [--zur CODE:T1,T2,T3,T4]...\n"
-    "               [--symlink PATH] [--baud B] [--drop P] [--garble P] [--seed S] [--dump FILE]\n";
+    "               [--symlink PATH] [--baud B] [--drop P] [--garble P] [--seed S] [--dump FILE]\n"
+    "               [--speed INSTRUCTIONS_PER_SECOND] [--display]\n";
 
 struct Options {
   vs::LinkKind link = vs::LinkKind::Rs;
@@ -32,7 +35,18 @@ struct Options {
   std::string symlink;
   std::string dump;
   vs::LineOptions line;
+  uint32_t speed = vs::Interpreter::kDefaultSpeed;
+  bool display = false;
 };
+
+// Standard output carries command answers and, with --display, display lines from the
+// simulation's thread: each line goes out whole.
+std::mutex outputMutex;
+
+void PrintLine(const std::string& line) {
+  std::lock_guard lock(outputMutex);
+  std::cout << line << std::endl;
+}
 
 template <typename T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -70,6 +84,10 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
       std::cout << kUsage;
       std::exit(0);
     }
+    if (arg == "--display") {
+      o.display = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       std::cerr << "k480sim: " << arg << " needs a value\n";
       return std::nullopt;
@@ -94,6 +112,8 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
       o.dump = value;
     } else if (arg == "--baud") {
       ok = ParseNumber(value, o.line.baud);
+    } else if (arg == "--speed") {
+      ok = ParseNumber(value, o.speed) && o.speed > 0;
     } else if (arg == "--seed") {
       ok = ParseNumber(value, o.line.seed);
     } else if (arg == "--drop") {
@@ -155,7 +175,13 @@ int main(int argc, char** argv) {
     if (ec)
       std::cerr << "k480sim: cannot link " << options->symlink << ": " << ec.message() << "\n";
   }
-  std::cout << "PTY " << sim->SlavePath() << std::endl;
+  sim->SetSpeed(options->speed);
+  PrintLine("PTY " + sim->SlavePath());
+  if (options->display) {
+    sim->SetDisplayListener([](uint16_t code, const std::string& line0, const std::string& line1) {
+      PrintLine("DISPLAY " + std::to_string(code) + " |" + line0 + "|" + line1 + "|");
+    });
+  }
 
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {sigfd, POLLIN, 0}};
   std::string input;
@@ -185,14 +211,11 @@ int main(int argc, char** argv) {
         input.erase(0, nl + 1);
         const vs::CommandResult r = vs::RunCommand(*sim, line);
         if (r.dump) {
-          if (options->dump.empty()) {
-            std::cout << sim->DumpJson() << std::endl;
-          } else {
-            std::cout << (WriteDump(*sim, options->dump) ? "OK" : "ERR cannot write dump")
-                      << std::endl;
-          }
+          PrintLine(options->dump.empty()            ? sim->DumpJson()
+                    : WriteDump(*sim, options->dump) ? "OK"
+                                                     : "ERR cannot write dump");
         } else if (!r.reply.empty()) {
-          std::cout << r.reply << std::endl;
+          PrintLine(r.reply);
         }
         running = !r.quit;
       }

@@ -1,5 +1,6 @@
 #include "sim/simulation.h"
 
+#include "sim/interpreter.h"
 #include "sim/json_dump.h"
 #include "sim/rs_line.h"
 
@@ -47,8 +48,25 @@ void Simulation::Tick() {
     const auto now = std::chrono::steady_clock::now();
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - last);
     last += elapsed;  // the remainder below a millisecond carries over
-    for (const auto& c : bus_.controllers()) c->Advance(elapsed);
+    for (const auto& c : bus_.controllers()) {
+      c->Advance(elapsed);
+      Display& display = c->interpreter().library().display();
+      if (display.TakeChanged() && displayListener_) {
+        displayListener_(c->code(), Display::Readable(display.lines()[0]),
+                         Display::Readable(display.lines()[1]));
+      }
+    }
   }
+}
+
+void Simulation::SetDisplayListener(DisplayListener listener) {
+  std::lock_guard lock(mutex_);
+  displayListener_ = std::move(listener);
+}
+
+void Simulation::SetSpeed(uint32_t instructionsPerSecond) {
+  std::lock_guard lock(mutex_);
+  for (const auto& c : bus_.controllers()) c->interpreter().SetSpeed(instructionsPerSecond);
 }
 
 std::string Simulation::DumpJson() {

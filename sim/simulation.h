@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,6 +53,14 @@ class Simulation {
   // The devices' state as one JSON object.
   std::string DumpJson();
 
+  // Called (on the simulation's thread, devices locked) when a controller's display
+  // changes, with its code and the two lines as people read them.
+  using DisplayListener =
+      std::function<void(uint16_t code, const std::string& line0, const std::string& line1)>;
+  void SetDisplayListener(DisplayListener listener);
+  // Instructions per second of every controller's program.
+  void SetSpeed(uint32_t instructionsPerSecond);
+
   // How often simulated time moves on (clocks, running programs).
   static constexpr std::chrono::milliseconds kTick{10};
 
@@ -62,6 +71,7 @@ class Simulation {
   std::condition_variable stopped_;
   bool stopping_ = false;
   std::thread ticker_;
+  DisplayListener displayListener_;
   Bus bus_;
   std::unique_ptr<LineDevice> device_;
   KmxInterface* kmx_ = nullptr;
