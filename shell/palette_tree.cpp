@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "compiler/builtins.h"
+#include "compiler/final_code.h"
 
 namespace veltra::shell {
 
@@ -90,8 +90,9 @@ PaletteAction paletteAction(std::string_view nodeText) {
   static const char* const kOperators[] = {"+", "-", "*", "/", "%", "<>"};
   for (const char* op : kOperators)
     if (nodeText == op) return {{}, text};
-  for (const compiler::RutinaIntegrada& rutina : compiler::kRutinasIntegradas)
-    if (rutina.nombre == nodeText) return {{}, text + "()"};
+  // The final code generator's routine names, letter case included ("PEEK", "POKE").
+  for (std::string_view rutina : compiler::RutinasLibreria)
+    if (rutina == nodeText) return {{}, text + "()"};
   return {};
 }
 
