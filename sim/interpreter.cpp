@@ -78,8 +78,29 @@ bool Interpreter::Load() {
     SetState(Controller::kCrcError);
     return false;
   }
+  FindArrayArguments();
   Restart();
   return true;
+}
+
+// Call arguments are single loads (LOAD, LOAD@, LDX) followed by the LOAD of their count
+// and the CALL or CALL_LIB; an LDX standing in such a run names a whole array and has no
+// index on the stack. Any other LDX reads an element.
+void Interpreter::FindArrayArguments() {
+  const auto& list = program_->instructions;
+  arrayArgument_.assign(list.size(), false);
+  for (size_t k = 0; k < list.size(); ++k) {
+    if (list[k].code != kLdxOp || list[k].mode == kConstant) continue;
+    size_t j = k + 1;
+    while (j < list.size() &&
+           (list[j].code == kLoadOp || list[j].code == kLoadRefOp || list[j].code == kLdxOp)) {
+      ++j;
+    }
+    if (j == k + 1 || j >= list.size()) continue;
+    const bool call = list[j].code == kCallOp || list[j].code == kCallLibOp;
+    const ImageInstruction& count = list[j - 1];
+    if (call && count.code == kLoadOp && count.mode == kConstant) arrayArgument_[k] = true;
+  }
 }
 
 void Interpreter::Restart() {
@@ -436,8 +457,9 @@ bool Interpreter::Dispatch(const ImageInstruction& in) {
         ok = Push(Value::Real(std::bit_cast<float>(in.value())));
         break;
       }
+      const bool whole = in.code == kLdxOp && arrayArgument_[current_ - 1];
       const Value value = in.code == kStxOp ? Pop() : Value{};
-      const int32_t index = Dereference(Pop()).AsInteger();
+      const int32_t index = whole ? 0 : Dereference(Pop()).AsInteger();
       uint32_t base = Address(in);
       if (in.mode == kParameter) {
         const Value* p = Parameter(in.offset());
@@ -449,7 +471,9 @@ bool Interpreter::Dispatch(const ImageInstruction& in) {
       const uint8_t type = ElementType(in.type);
       if (TypeSize(type) == 0) return Fault(), false;
       const uint32_t address = base + static_cast<uint32_t>(index * TypeSize(type));
-      if (in.code == kStxOp) {
+      if (whole) {
+        ok = Push(Value::Reference(address, type));  // the array passes by reference
+      } else if (in.code == kStxOp) {
         WriteVariable(controller_.ram(), address, type, Dereference(value));
       } else {
         ok = Push(ReadVariable(controller_.ram(), address, type));

@@ -56,6 +56,8 @@ class Interpreter {
   };
 
   bool Load();
+  // Marks the LDX instructions that pass a whole array as a call argument.
+  void FindArrayArguments();
   void Restart();
   void Run(uint64_t instructions);
   // Executes the instruction at pc_; false when the program stopped.
@@ -85,6 +87,7 @@ class Interpreter {
 
   Controller& controller_;
   std::optional<ProgramImage> program_;
+  std::vector<bool> arrayArgument_;
   bool stale_ = true;
   uint32_t pc_ = 1;
   uint32_t current_ = 0;  // the instruction being executed

@@ -111,6 +111,24 @@ TEST_F(SimInterpreter, NestedSubsTakeParametersAndReturnValues) {
   EXPECT_EQ(Variable(model_.SGLong, 2).AsInteger(), 6);
 }
 
+TEST_F(SimInterpreter, AnArrayArgumentPassesItsFirstElementByReference) {
+  model_.SGLong[0].nombre = "R";
+  Start(
+      "DIM T[3] AS BYTE\n"
+      "SUB DUPLICA(x AS BYTE)\n"
+      "x = x * 2\n"
+      "RETURN x\n"
+      "ENDSUB\n"
+      "T[0] = 9\n"
+      "T[1] = 1\n"
+      "R = DUPLICA(T)\n"
+      "R = R + T[1]\n");
+  RunToEnd();
+  ASSERT_EQ(c_.state(), Controller::kStop) << Listing();
+  EXPECT_EQ(Variable(model_.SGLong, 0).AsInteger(), 19);
+  EXPECT_EQ(Dim("T", kByte, 0).AsInteger(), 18);
+}
+
 TEST_F(SimInterpreter, ArraysOfEveryTypeWrapOnStore) {
   Start(
       "DIM AI[3] AS INTEGER\nDIM AC[3] AS CHAR\nDIM AB[3] AS BYTE\nDIM AF[3] AS FLOAT\n"
