@@ -90,12 +90,10 @@ bool writePanes(const Options& options, const compiler::Compiler& compiler, std:
 
 // The program area and the clipboard switch from the settings file; the shipped values
 // when the default file beside the executable is absent or a value is not an integer.
-compiler::AjustesImagen readAjustes(const Options& options, util::UserInterface& ui) {
+compiler::AjustesImagen readAjustes(const CompileInputs& inputs, util::UserInterface& ui) {
   compiler::AjustesImagen ajustes;
-  const auto named = options.values.find("--settings");
   const std::filesystem::path file =
-      named != options.values.end() ? std::filesystem::path(named->second)
-                                     : link::settingsFileBesideExecutable();
+      inputs.settings ? std::filesystem::path(*inputs.settings) : link::settingsFileBesideExecutable();
   if (!std::filesystem::is_regular_file(file)) return ajustes;
   const link::Utiles utiles(file, ui);
   auto address = [&](std::string_view key, int32_t fallback) {
@@ -123,49 +121,66 @@ bool writeImage(const Options& options, const compiler::ImagenPrograma& imagen, 
 
 }  // namespace
 
+int compileSource(const CompileInputs& inputs, compiler::ImagenPrograma& imagen, std::ostream& out,
+                  std::ostream& err, const std::function<void(const compiler::Compiler&)>& panes) {
+  std::string bytes;
+  if (!readFile(inputs.source, bytes)) {
+    err << "No se ha encontrado el fichero " << inputs.source << '\n';
+    return 2;
+  }
+  // The settings are read by the stages after the intermediate code; a named file must exist.
+  if (inputs.settings && !std::filesystem::is_regular_file(*inputs.settings)) {
+    err << "No se ha encontrado el fichero " << *inputs.settings << '\n';
+    return 2;
+  }
+
+  ConsoleUi ui(err, false);
+  project::ProjectModel model;
+  if (inputs.project) {
+    model.FicheroProyecto = *inputs.project;
+    if (!project::readProjectFile(model, ui)) return 1;
+  }
+
+  const compiler::AjustesImagen ajustes = readAjustes(inputs, ui);
+  compiler::Compiler compiler(ui);
+  bool compiled = false;
+  try {
+    compiled = compiler.CompilarPrograma(
+        model, util::utf8ToCp1252(util::decodeFileText(bytes)), ajustes, imagen);
+  } catch (const std::exception& e) {
+    printPane(out, compiler.Compilador);
+    if (panes) panes(compiler);
+    err << e.what() << '\n';
+    return 3;
+  }
+  printPane(out, compiler.Compilador);
+  if (panes) panes(compiler);
+  return compiled ? 0 : 1;
+}
+
 int runCompileCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options options;
   if (const std::string problem = parseOptions(args, options); !problem.empty()) {
     err << "veltra-cli compile: " << problem << '\n' << kUsage;
     return 2;
   }
-  std::string bytes;
-  if (!readFile(options.source, bytes)) {
-    err << "No se ha encontrado el fichero " << options.source << '\n';
-    return 2;
-  }
-  // The settings are read by the stages after the intermediate code; a named file must exist.
-  if (const auto it = options.values.find("--settings");
-      it != options.values.end() && !std::filesystem::is_regular_file(it->second)) {
-    err << "No se ha encontrado el fichero " << it->second << '\n';
-    return 2;
-  }
-
-  ConsoleUi ui(err, false);
-  project::ProjectModel model;
+  CompileInputs inputs{options.source, {}, {}};
   if (const auto it = options.values.find("--project"); it != options.values.end()) {
-    model.FicheroProyecto = it->second;
-    if (!project::readProjectFile(model, ui)) return 1;
+    inputs.project = it->second;
   }
-
-  const compiler::AjustesImagen ajustes = readAjustes(options, ui);
-  compiler::Compiler compiler(ui);
+  if (const auto it = options.values.find("--settings"); it != options.values.end()) {
+    inputs.settings = it->second;
+  }
   // The buffer is large; it lives on the heap.
   const auto imagen = std::make_unique<compiler::ImagenPrograma>();
-  bool compiled = false;
-  try {
-    compiled = compiler.CompilarPrograma(
-        model, util::utf8ToCp1252(util::decodeFileText(bytes)), ajustes, *imagen);
-  } catch (const std::exception& e) {
-    printPane(out, compiler.Compilador);
-    writePanes(options, compiler, err);
-    err << e.what() << '\n';
-    return 3;
-  }
-  printPane(out, compiler.Compilador);
-  if (!writePanes(options, compiler, err)) return 1;
+  bool panesWritten = true;
+  const int result = compileSource(inputs, *imagen, out, err, [&](const compiler::Compiler& c) {
+    panesWritten = writePanes(options, c, err);
+  });
+  if (result == 2 || result == 3) return result;
+  if (!panesWritten) return 1;
   // Only a compiled program's image is written: a failed one may be partial.
-  if (!compiled) return 1;
+  if (result != 0) return 1;
   return writeImage(options, *imagen, err) ? 0 : 1;
 }
 

@@ -1,10 +1,31 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "compiler/compiler.h"
+#include "compiler/program_image.h"
+
 namespace veltra::cli {
+
+// What a compile reads: the source, the project (start-up defaults without one) and the
+// settings file (the one beside the executable without one).
+struct CompileInputs {
+  std::string source;
+  std::optional<std::string> project;
+  std::optional<std::string> settings;
+};
+
+// The compile itself, shared by compile and transfer: fills the image, prints the
+// "Compilador" pane on out and messages on err, then hands the compiler to panes (also after
+// an exception). Returns 0 compiled, 1 failed compile, 2 a named file is missing, 3 the
+// compile ended by an exception.
+int compileSource(const CompileInputs& inputs, compiler::ImagenPrograma& imagen, std::ostream& out,
+                  std::ostream& err,
+                  const std::function<void(const compiler::Compiler&)>& panes = {});
 
 // veltra-cli compile SOURCE.bas [--project P.kvx] [--settings S.ini] [--image OUT.bin]
 //                   [--memo OUT.txt] [--final OUT.txt] [--intermediate OUT.txt]

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <signal.h>
+
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "link/comunicaciones.h"
+#include "link/settings.h"
+#include "util/user_interface.h"
+
+namespace veltra::cli {
+
+// The options of scan, transfer and clock: --port N --link rs|qc5 and the rest by name.
+struct LinkOptions {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> values;
+  std::set<std::string> flags;
+
+  bool has(const std::string& name) const { return values.count(name) || flags.count(name); }
+  std::optional<std::string> value(const std::string& name) const;
+};
+
+// Empty message when the arguments fit: valued options take the next argument, flags none.
+std::string parseLinkOptions(const std::vector<std::string>& args,
+                             const std::vector<std::string>& valued,
+                             const std::vector<std::string>& flags, LinkOptions& options);
+
+// A whole number in a range from an option's text; nullopt when it is not one.
+std::optional<int> optionNumber(const std::string& text, int lowest, int highest);
+
+// The settings file and the communications state it seeds, with --port and --link applied.
+struct LinkSetup {
+  std::unique_ptr<link::Utiles> utiles;
+  std::unique_ptr<link::Comunicaciones> com;
+};
+
+// Builds the state; on a usage problem prints it on err and returns nullopt with *exitCode set.
+std::optional<LinkSetup> setUpLink(const LinkOptions& options, util::UserInterface& ui,
+                                   std::ostream& err, const char* usage, int& exitCode);
+
+// Ctrl+C sets FlagAbortar while the guard lives, so a scan or a transfer ends cleanly.
+class AbortOnInterrupt {
+ public:
+  AbortOnInterrupt();
+  ~AbortOnInterrupt();
+  AbortOnInterrupt(const AbortOnInterrupt&) = delete;
+  AbortOnInterrupt& operator=(const AbortOnInterrupt&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+}  // namespace veltra::cli

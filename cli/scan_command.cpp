@@ -1,0 +1,53 @@
+#include <fstream>
+#include <ostream>
+
+#include "cli/console_link_ui.h"
+#include "cli/link_commands.h"
+#include "cli/link_options.h"
+#include "link/bus_calls.h"
+#include "link/controller_link.h"
+
+namespace veltra::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "uso: veltra-cli scan --port N --link rs|qc5 [--from A --to B] [--settings S.ini]"
+    " [--log FICHERO]\n";
+
+}  // namespace
+
+int runScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   bool terminal) {
+  LinkOptions options;
+  if (const std::string problem = parseLinkOptions(
+          args, {"--port", "--link", "--from", "--to", "--settings", "--log"}, {}, options);
+      !problem.empty() || !options.positional.empty()) {
+    err << "veltra-cli scan: " << (problem.empty() ? "sobra " + options.positional[0] : problem)
+        << '\n'
+        << kUsage;
+    return 2;
+  }
+  std::ofstream log;
+  if (const auto file = options.value("--log")) log.open(*file, std::ios::trunc);
+  ConsoleLinkUi ui(out, terminal, log.is_open() ? &log : nullptr);
+  int exitCode = 0;
+  std::optional<LinkSetup> setup = setUpLink(options, ui, err, kUsage, exitCode);
+  if (!setup) return exitCode;
+  for (const char* name : {"--from", "--to"}) {
+    const auto text = options.value(name);
+    if (!text) continue;
+    if (!optionNumber(*text, 0, 65535)) {
+      err << name << " ha de ser un código de 0 a 65535\n" << kUsage;
+      return 2;
+    }
+    (std::string(name) == "--from" ? setup->com->ZurInicial : setup->com->ZurFinal) = *text;
+  }
+  AbortOnInterrupt interrupt;
+  link::ControllerLink engine(*setup->com, link::DriverQ5(), ui);
+  engine.Scan();
+  for (const link::TVLNEscuchado& r : setup->com->ListaCodigos) out << link::TextoRegulador(r) << '\n';
+  return setup->com->ListaCodigos.empty() ? 1 : 0;
+}
+
+}  // namespace veltra::cli
