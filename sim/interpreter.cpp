@@ -470,7 +470,8 @@ bool Interpreter::Dispatch(const ImageInstruction& in) {
       }
       const uint8_t type = ElementType(in.type);
       if (TypeSize(type) == 0) return Fault(), false;
-      const uint32_t address = base + static_cast<uint32_t>(index * TypeSize(type));
+      const uint32_t address =
+          base + static_cast<uint32_t>(index) * static_cast<uint32_t>(TypeSize(type));
       if (whole) {
         ok = Push(Value::Reference(address, type));  // the array passes by reference
       } else if (in.code == kStxOp) {

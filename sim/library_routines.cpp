@@ -430,7 +430,7 @@ Value Library::Call(int number, std::span<const Value> given, const RoutineConte
       return Value::Real(edit_.value);
     case kPeek: {
       // Peek(address, bytes): 2 or 4 bytes read low byte first, anything else one byte.
-      const int32_t address = args[0].AsInteger();
+      const int64_t address = args[0].AsInteger();
       const int32_t size =
           args[1].AsInteger() == 2 || args[1].AsInteger() == 4 ? args[1].AsInteger() : 1;
       if (address < 0 || address + size > kPeekPokeSize) return Value::Integer(0);
@@ -439,7 +439,7 @@ Value Library::Call(int number, std::span<const Value> given, const RoutineConte
       return integer(v);
     }
     case kPoke: {
-      const int32_t address = args[0].AsInteger();
+      const int64_t address = args[0].AsInteger();
       if (address >= 0 && address < kPeekPokeSize) {
         c.eeprom[address] = static_cast<uint8_t>(args[1].AsInteger());
       }
