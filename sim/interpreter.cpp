@@ -357,26 +357,24 @@ bool Interpreter::CallLibrary(const ImageInstruction& in) {
   return Push(result);
 }
 
-void Interpreter::Print(const ImageInstruction& in) {
-  const size_t count = std::min<size_t>(in.type, stack_.size());
+std::string Interpreter::PopText(size_t count) {
+  count = std::min(count, stack_.size());
   std::string text;
   for (size_t i = stack_.size() - count; i < stack_.size(); ++i) {
     text += library_.Format(Dereference(stack_[i]));
   }
   stack_.resize(stack_.size() - count);
-  library_.display().Write(in.block(), in.offset(), text);
+  return text;
+}
+
+void Interpreter::Print(const ImageInstruction& in) {
+  library_.display().Write(in.block(), in.offset(), PopText(in.type));
 }
 
 void Interpreter::SendSms(const ImageInstruction& in) {
   uint32_t phone = in.value();
   if (phone == 0) phone = static_cast<uint32_t>(Dereference(Pop()).AsInteger());
-  const size_t count = std::min<size_t>(in.type, stack_.size());
-  std::string text;
-  for (size_t i = stack_.size() - count; i < stack_.size(); ++i) {
-    text += library_.Format(Dereference(stack_[i]));
-  }
-  stack_.resize(stack_.size() - count);
-  library_.SendSms(phone, text);
+  library_.SendSms(phone, PopText(in.type));
 }
 
 bool Interpreter::Dispatch(const ImageInstruction& in) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "sim/library_routines.h"
@@ -81,6 +82,8 @@ class Interpreter {
   bool CallSub(const ImageInstruction& in);
   bool CallLibrary(const ImageInstruction& in);
   bool Return(const ImageInstruction& in);
+  // PRINT and EnviaSms items, popped and joined as text.
+  std::string PopText(size_t count);
   void Print(const ImageInstruction& in);
   void SendSms(const ImageInstruction& in);
   std::vector<Value> PopArguments(int count);
