@@ -49,7 +49,9 @@ class QuietUi : public link::LinkUi {
 
 class NoUi : public util::UserInterface {
  public:
-  void showMessage(std::string_view text) override { std::fprintf(stderr, "%.*s\n", int(text.size()), text.data()); }
+  void showMessage(std::string_view text) override {
+    std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
+  }
   bool confirm(std::string_view) override { return false; }
 };
 

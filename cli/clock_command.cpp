@@ -19,23 +19,21 @@ int runClockCommand(const std::vector<std::string>& args, std::ostream& out, std
   LinkOptions options;
   const std::string problem =
       parseLinkOptions(args, {"--port", "--link", "--code", "--settings"}, {"--set"}, options);
-  const std::optional<std::string> codeText = options.value("--code");
-  const std::optional<int> code = codeText ? optionNumber(*codeText, 1, 1023) : std::nullopt;
+  const std::optional<int> code = controllerCode(options);
   if (!problem.empty() || !options.positional.empty() || !code) {
     err << "veltra-cli clock: "
-        << (!problem.empty()               ? problem
+        << (!problem.empty()              ? problem
             : !options.positional.empty() ? "sobra el argumento " + options.positional[0]
                                           : std::string("--code ha de ser un código de 1 a 1023"))
         << '\n'
         << kUsage;
     return 2;
   }
-  ConsoleLinkUi ui(out, false);
+  ConsoleLink console(options, out, false);
   int exitCode = 0;
-  std::optional<LinkSetup> setup = setUpLink(options, ui, err, kUsage, exitCode);
-  if (!setup) return exitCode;
-  link::Comunicaciones& com = *setup->com;
-  link::ControllerLink engine(com, link::DriverQ5(), ui);
+  if (!console.Open(options, err, kUsage, exitCode)) return exitCode;
+  link::Comunicaciones& com = console.com();
+  link::ControllerLink engine(com, link::DriverQ5(), console.ui());
   const auto codigo = static_cast<uint16_t>(*code);
   if (options.has("--set")) {
     // "&Poner en Hora" acts on the first controller found.

@@ -52,43 +52,52 @@ std::optional<int> optionNumber(const std::string& text, int lowest, int highest
   return *v;
 }
 
-std::optional<LinkSetup> setUpLink(const LinkOptions& options, util::UserInterface& ui,
-                                   std::ostream& err, const char* usage, int& exitCode) {
+std::optional<int> controllerCode(const LinkOptions& options) {
+  const std::optional<std::string> text = options.value("--code");
+  return text ? optionNumber(*text, 1, 1023) : std::nullopt;
+}
+
+ConsoleLink::ConsoleLink(const LinkOptions& options, std::ostream& out, bool terminal) {
+  if (const auto file = options.value("--log")) log_.open(*file, std::ios::trunc);
+  ui_ = std::make_unique<ConsoleLinkUi>(out, terminal, log_.is_open() ? &log_ : nullptr);
+}
+
+bool ConsoleLink::Open(const LinkOptions& options, std::ostream& err, const char* usage,
+                       int& exitCode) {
   exitCode = 2;
   const std::optional<std::string> puerto = options.value("--port");
   const std::optional<std::string> enlace = options.value("--link");
   if (!puerto || !enlace) {
     err << "faltan --port y --link\n" << usage;
-    return std::nullopt;
+    return false;
   }
   const std::optional<int> numero = optionNumber(*puerto, 1, 20);
   if (!numero) {
     err << "--port ha de ser un número de 1 a 20\n" << usage;
-    return std::nullopt;
+    return false;
   }
   if (*enlace != "rs" && *enlace != "qc5") {
     err << "--link ha de ser rs o qc5\n" << usage;
-    return std::nullopt;
+    return false;
   }
-  const std::filesystem::path file = options.value("--settings").value_or(
-      link::settingsFileBesideExecutable().string());
+  const std::filesystem::path file =
+      options.value("--settings").value_or(link::settingsFileBesideExecutable().string());
   if (!std::filesystem::is_regular_file(file)) {
     err << "No se ha encontrado el fichero " << file.string() << '\n';
-    return std::nullopt;
+    return false;
   }
-  LinkSetup setup;
-  setup.utiles = std::make_unique<link::Utiles>(file, ui);
+  utiles_ = std::make_unique<link::Utiles>(file, *ui_);
   try {
-    setup.com = std::make_unique<link::Comunicaciones>(*setup.utiles);
+    com_ = std::make_unique<link::Comunicaciones>(*utiles_);
   } catch (const link::FicheroAjustesAusente&) {
-    return std::nullopt;  // its message is out already
+    return false;  // its message is out already
   }
-  link::ExportarPuertos(*setup.utiles);
-  setup.com->Puerto = *numero - 1;
-  setup.com->TipoPuerto = *enlace == "rs" ? link::TipoEnlace::RS : link::TipoEnlace::QC5;
-  setup.com->Activar();
+  link::ExportarPuertos(*utiles_);
+  com_->Puerto = *numero - 1;
+  com_->TipoPuerto = *enlace == "rs" ? link::TipoEnlace::RS : link::TipoEnlace::QC5;
+  com_->Activar();
   exitCode = 0;
-  return setup;
+  return true;
 }
 
 AbortOnInterrupt::AbortOnInterrupt() {

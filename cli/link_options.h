@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <fstream>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/console_link_ui.h"
 #include "link/comunicaciones.h"
 #include "link/settings.h"
 #include "util/user_interface.h"
@@ -34,15 +36,29 @@ std::string parseLinkOptions(const std::vector<std::string>& args,
 // A whole number in a range from an option's text; nullopt when it is not one.
 std::optional<int> optionNumber(const std::string& text, int lowest, int highest);
 
-// The settings file and the communications state it seeds, with --port and --link applied.
-struct LinkSetup {
-  std::unique_ptr<link::Utiles> utiles;
-  std::unique_ptr<link::Comunicaciones> com;
-};
+// --code as a controller code (1..1023; 0 is the broadcast code).
+std::optional<int> controllerCode(const LinkOptions& options);
 
-// Builds the state; on a usage problem prints it on err and returns nullopt with *exitCode set.
-std::optional<LinkSetup> setUpLink(const LinkOptions& options, util::UserInterface& ui,
-                                   std::ostream& err, const char* usage, int& exitCode);
+// What a link command works with: the console window (with the detailed log in --log), the
+// settings file and the communications state it seeds, with --port and --link applied.
+class ConsoleLink {
+ public:
+  ConsoleLink(const LinkOptions& options, std::ostream& out, bool terminal);
+
+  // Reads the settings; false on a usage problem or a missing file, told on err, with the
+  // exit code to end with.
+  bool Open(const LinkOptions& options, std::ostream& err, const char* usage, int& exitCode);
+
+  ConsoleLinkUi& ui() { return *ui_; }
+  link::Comunicaciones& com() { return *com_; }
+  const link::Utiles& utiles() const { return *utiles_; }
+
+ private:
+  std::ofstream log_;
+  std::unique_ptr<ConsoleLinkUi> ui_;
+  std::unique_ptr<link::Utiles> utiles_;
+  std::unique_ptr<link::Comunicaciones> com_;
+};
 
 // Ctrl+C sets FlagAbortar while the guard lives, so a scan or a transfer ends cleanly.
 class AbortOnInterrupt {

@@ -1,4 +1,3 @@
-#include <fstream>
 #include <ostream>
 
 #include "cli/console_link_ui.h"
@@ -28,12 +27,10 @@ int runScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
         << kUsage;
     return 2;
   }
-  std::ofstream log;
-  if (const auto file = options.value("--log")) log.open(*file, std::ios::trunc);
-  ConsoleLinkUi ui(out, terminal, log.is_open() ? &log : nullptr);
+  ConsoleLink console(options, out, terminal);
   int exitCode = 0;
-  std::optional<LinkSetup> setup = setUpLink(options, ui, err, kUsage, exitCode);
-  if (!setup) return exitCode;
+  if (!console.Open(options, err, kUsage, exitCode)) return exitCode;
+  link::Comunicaciones& com = console.com();
   for (const char* name : {"--from", "--to"}) {
     const auto text = options.value(name);
     if (!text) continue;
@@ -41,13 +38,13 @@ int runScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
       err << name << " ha de ser un código de 0 a 65535\n" << kUsage;
       return 2;
     }
-    (std::string(name) == "--from" ? setup->com->ZurInicial : setup->com->ZurFinal) = *text;
+    (std::string(name) == "--from" ? com.ZurInicial : com.ZurFinal) = *text;
   }
   AbortOnInterrupt interrupt;
-  link::ControllerLink engine(*setup->com, link::DriverQ5(), ui);
+  link::ControllerLink engine(com, link::DriverQ5(), console.ui());
   engine.Scan();
-  for (const link::TVLNEscuchado& r : setup->com->ListaCodigos) out << link::TextoRegulador(r) << '\n';
-  return setup->com->ListaCodigos.empty() ? 1 : 0;
+  for (const link::TVLNEscuchado& r : com.ListaCodigos) out << link::TextoRegulador(r) << '\n';
+  return com.ListaCodigos.empty() ? 1 : 0;
 }
 
 }  // namespace veltra::cli

@@ -1,4 +1,3 @@
-#include <fstream>
 #include <ostream>
 
 #include "cli/compile_command.h"
@@ -21,41 +20,37 @@ constexpr const char* kUsage =
 int runTransferCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                        bool terminal) {
   LinkOptions options;
-  const std::string problem = parseLinkOptions(
-      args, {"--project", "--port", "--link", "--code", "--settings", "--log"}, {"--set-clock"},
-      options);
+  const std::string problem =
+      parseLinkOptions(args, {"--project", "--port", "--link", "--code", "--settings", "--log"},
+                       {"--set-clock"}, options);
   if (!problem.empty() || options.positional.size() != 1) {
     err << "veltra-cli transfer: "
-        << (!problem.empty()              ? problem
+        << (!problem.empty()             ? problem
             : options.positional.empty() ? std::string("falta el fichero fuente")
                                          : "sobra el argumento " + options.positional[1])
         << '\n'
         << kUsage;
     return 2;
   }
-  const std::optional<std::string> codeText = options.value("--code");
-  const std::optional<int> code = codeText ? optionNumber(*codeText, 1, 1023) : std::nullopt;
+  const std::optional<int> code = controllerCode(options);
   if (!code) {
     err << "veltra-cli transfer: --code ha de ser un código de 1 a 1023\n" << kUsage;
     return 2;
   }
-  std::ofstream log;
-  if (const auto file = options.value("--log")) log.open(*file, std::ios::trunc);
-  ConsoleLinkUi ui(out, terminal, log.is_open() ? &log : nullptr);
+  ConsoleLink console(options, out, terminal);
   int exitCode = 0;
-  std::optional<LinkSetup> setup = setUpLink(options, ui, err, kUsage, exitCode);
-  if (!setup) return exitCode;
-  link::Comunicaciones& com = *setup->com;
+  if (!console.Open(options, err, kUsage, exitCode)) return exitCode;
+  link::Comunicaciones& com = console.com();
 
   // Compiled with the same settings file the link reads.
   const CompileInputs inputs{options.positional[0], options.value("--project"),
-                             setup->utiles->settingsFile().string()};
+                             console.utiles().settingsFile().string()};
   if (const int compiled = compileSource(inputs, *com.Imagen, out, err); compiled != 0) {
     return compiled;
   }
 
   AbortOnInterrupt interrupt;
-  link::ControllerLink engine(com, link::DriverQ5(), ui);
+  link::ControllerLink engine(com, link::DriverQ5(), console.ui());
   // The search for the code, without touching the settings file.
   com.CodigoRegulador = static_cast<uint16_t>(*code);
   com.ZurInicial = com.ZurFinal = std::to_string(*code);

@@ -15,9 +15,9 @@ constexpr const char* kDias[] = {"Domingo", "Lunes",   "Martes", "Miercoles",
 
 std::array<uint8_t, 7> BytesReloj(const std::tm& hora) {
   // tm_wday counts from Sunday = 0; the controller from Sunday = 1.
-  return {static_cast<uint8_t>(hora.tm_sec),       static_cast<uint8_t>(hora.tm_min),
-          static_cast<uint8_t>(hora.tm_hour),      static_cast<uint8_t>(hora.tm_mday),
-          static_cast<uint8_t>(hora.tm_mon + 1),   static_cast<uint8_t>(hora.tm_wday + 1),
+  return {static_cast<uint8_t>(hora.tm_sec),        static_cast<uint8_t>(hora.tm_min),
+          static_cast<uint8_t>(hora.tm_hour),       static_cast<uint8_t>(hora.tm_mday),
+          static_cast<uint8_t>(hora.tm_mon + 1),    static_cast<uint8_t>(hora.tm_wday + 1),
           static_cast<uint8_t>(hora.tm_year & 0xFF)};
 }
 
@@ -31,7 +31,8 @@ std::optional<std::string> TextoReloj(const Trama& r, bool rs) {
     return std::string(texto);
   }
   if (r[5] == 0) return std::nullopt;
-  std::snprintf(texto, sizeof texto, "%d/%d/%d %d:%d:%d", r[4], r[5], r[7] + 1900, r[3], r[2], r[1]);
+  std::snprintf(texto, sizeof texto, "%d/%d/%d %d:%d:%d", r[4], r[5], r[7] + 1900, r[3], r[2],
+                r[1]);
   if (r[6] >= 1 && r[6] <= 7) return std::string(kDias[r[6] - 1]) + " " + texto;
   return std::string("sin dia ") + texto;
 }

@@ -14,11 +14,11 @@ namespace veltra::link {
 
 // How a transfer ("Grabar programa") ended.
 enum class ResultadoTransferencia {
-  SinCompilar,    // no program image
-  SinRegulador,   // the found list was empty: a scan ran instead
-  Abortada,       // FlagAbortar seen
-  Fallida,        // ten failed blocks in a row
-  Programado,     // "Equipo programado"
+  SinCompilar,   // no program image
+  SinRegulador,  // the found list was empty: a scan ran instead
+  Abortada,      // FlagAbortar seen
+  Fallida,       // ten failed blocks in a row
+  Programado,    // "Equipo programado"
 };
 
 // The controller-link engines of the communications window: discovery, change of code,

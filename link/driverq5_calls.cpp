@@ -23,8 +23,8 @@ class DriverQ5Calls : public BusCalls {
                                     const uint8_t* buffer) override {
     return ::EscribirBloqueEpromRegulador(kmx, rs, codigo, bloque, inicio, tamano, buffer);
   }
-  bool EscribirByteRegulador(uint8_t kmx, bool rs, uint16_t codigo, uint8_t bloque,
-                             uint16_t inicio, uint8_t dato) override {
+  bool EscribirByteRegulador(uint8_t kmx, bool rs, uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                             uint8_t dato) override {
     return ::EscribirByteRegulador(kmx, rs, codigo, bloque, inicio, dato);
   }
 };

@@ -26,7 +26,8 @@ uint8_t ByteCabecera(uint16_t codigo, uint8_t familia) {
 
 void ConstruirTramaLoader(ComandoLoader comando, uint16_t codigo, uint16_t codigoNuevo, uint8_t n,
                           uint16_t posicion, const compiler::ImagenPrograma& imagen, Trama& trama) {
-  const bool bloque = comando == ComandoLoader::ProgramarBloque || comando == ComandoLoader::LeerBloque;
+  const bool bloque =
+      comando == ComandoLoader::ProgramarBloque || comando == ComandoLoader::LeerBloque;
   if (bloque && (n < 1 || n > kMaxBloque)) {
     throw std::invalid_argument("bloque de " + std::to_string(n) + " bytes fuera de 1..32");
   }

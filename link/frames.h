@@ -32,7 +32,12 @@ enum class ComandoLoader : uint8_t {
 };
 
 // Resident-firmware requests.
-enum class TipoTramaRegulador : int { Identificar = 0, LeerReloj = 1, PonerReloj = 2, EntrarBios = 3 };
+enum class TipoTramaRegulador : int {
+  Identificar = 0,
+  LeerReloj = 1,
+  PonerReloj = 2,
+  EntrarBios = 3
+};
 
 inline constexpr uint8_t kFamiliaLoader = 0x11;
 inline constexpr uint8_t kFamiliaRegulador = 0x15;

@@ -3,9 +3,8 @@
 namespace veltra::link {
 
 std::string NombreEstado(int estado) {
-  static constexpr const char* kNombres[] = {"STOP",     "RUN",
-                                             "RESETEA PC", "GOTO_PC",
-                                             "PROGRAM CRC ERROR", "ERROR PC > NUM_INSTRUCCIONES"};
+  static constexpr const char* kNombres[] = {
+      "STOP", "RUN", "RESETEA PC", "GOTO_PC", "PROGRAM CRC ERROR", "ERROR PC > NUM_INSTRUCCIONES"};
   if (estado < 0 || estado > 5) return "No comunica";
   return kNombres[estado];
 }

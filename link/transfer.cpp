@@ -35,7 +35,8 @@ void QuitarPrimeraComa(std::string& texto) {
 
 uint8_t ControllerLink::LongitudBloque(uint32_t posicion) const {
   const uint32_t maximo = com_.esRS() ? kBloqueRs : kBloqueQ5;
-  uint32_t n = std::min<uint32_t>(maximo, static_cast<uint32_t>(com_.Imagen->FinImagen) - posicion + 1);
+  uint32_t n =
+      std::min<uint32_t>(maximo, static_cast<uint32_t>(com_.Imagen->FinImagen) - posicion + 1);
   // The byte past the image goes only while it is still in the program area.
   if (posicion < com_.InicioBios && posicion + n > com_.InicioBios) n = com_.InicioBios - posicion;
   return static_cast<uint8_t>(n);
@@ -53,7 +54,8 @@ bool ControllerLink::ComprobarBloque(uint16_t posicion, uint8_t n, const Trama& 
   std::string esperado, recibido;
   for (int k = primero; k < n; ++k) {
     const size_t direccion = size_t{posicion} + static_cast<size_t>(k);
-    const uint8_t deImagen = direccion < com_.Imagen->bytes.size() ? com_.Imagen->bytes[direccion] : 0;
+    const uint8_t deImagen =
+        direccion < com_.Imagen->bytes.size() ? com_.Imagen->bytes[direccion] : 0;
     if (respuesta[3 + k] != deImagen) iguales = false;
     AnadirByte(esperado, deImagen);
     AnadirByte(recibido, respuesta[3 + k]);
@@ -64,7 +66,8 @@ bool ControllerLink::ComprobarBloque(uint16_t posicion, uint8_t n, const Trama& 
   if (iguales) {
     Log(enlace + "Bloque comprobado correcto");
   } else {
-    Log(enlace + "Fallo Esperado/recibido  Bloque " + Hex4(posicion) + " Tamaño " + std::to_string(n));
+    Log(enlace + "Fallo Esperado/recibido  Bloque " + Hex4(posicion) + " Tamaño " +
+        std::to_string(n));
     Log(esperado);
     Log(recibido);
   }
@@ -103,8 +106,8 @@ ResultadoTransferencia ControllerLink::GrabarPrograma() {
 
   const uint8_t uno = 1;
   try {
-    bus_.EscribirBloqueEpromRegulador(puerto, rs, com_.CodigoRegulador, 0, kEepromMarcaTransferencia,
-                                      1, &uno);
+    bus_.EscribirBloqueEpromRegulador(puerto, rs, com_.CodigoRegulador, 0,
+                                      kEepromMarcaTransferencia, 1, &uno);
   } catch (...) {
   }
   ui_.processEvents();
@@ -115,13 +118,14 @@ ResultadoTransferencia ControllerLink::GrabarPrograma() {
   bool saltarPrelectura = false;
   const auto inicio = std::chrono::steady_clock::now();
   auto segundos = [&] {
-    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                              std::chrono::steady_clock::now() - inicio)
-                              .count());
+    return std::to_string(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio)
+            .count());
   };
   const TVLNEscuchado destino = com_.ListaCodigos.front();
   try {
-    bus_.EscribirByteRegulador(puerto, rs, destino.codigo, kBloqueControl, kOffsetEstado, kOrdenStop);
+    bus_.EscribirByteRegulador(puerto, rs, destino.codigo, kBloqueControl, kOffsetEstado,
+                               kOrdenStop);
   } catch (...) {
   }
   ui_.clearTextos();
@@ -142,8 +146,9 @@ ResultadoTransferencia ControllerLink::GrabarPrograma() {
         ui_.AnadirResumen("DWX no comunica. Error.");
       }
       ui_.wait(milliseconds(250));
-      const char* texto = rs ? "Petición RS código tipo LOADER como chequeo pasa a bios del código: "
-                             : "Petición Q5 código tipo LOADER como chequeo pasa a bios del código: ";
+      const char* texto =
+          rs ? "Petición RS código tipo LOADER como chequeo pasa a bios del código: "
+             : "Petición Q5 código tipo LOADER como chequeo pasa a bios del código: ";
       if (LoaderResponde(destino.codigo, j, texto)) break;
     }
   }
@@ -169,7 +174,8 @@ ResultadoTransferencia ControllerLink::GrabarPrograma() {
     bool malformada = false;
     if (!saltarPrelectura) {
       for (int j = 1; j <= kIntentosPrelectura; ++j) {
-        Log("Reintento " + std::to_string(j) + " Solicito bloque antes de borrarlo. Posicion: " + hex);
+        Log("Reintento " + std::to_string(j) +
+            " Solicito bloque antes de borrarlo. Posicion: " + hex);
         if (!LeerBloque(pos, n, destino.codigo, trama, malformada)) {
           error = false;
           ui_.wait(milliseconds(200));
@@ -193,7 +199,8 @@ ResultadoTransferencia ControllerLink::GrabarPrograma() {
       error = false;
       Log("Envio programa LOADER Posicion: " + hex + " - Reintento: " + std::to_string(i));
       ui_.AnadirResumen("Bloque Posicion: " + hex + " - Reintento: " + std::to_string(i));
-      ConstruirTramaLoader(ComandoLoader::ProgramarBloque, destino.codigo, 0, n, pos, imagen, trama);
+      ConstruirTramaLoader(ComandoLoader::ProgramarBloque, destino.codigo, 0, n, pos, imagen,
+                           trama);
       if (EnviarTrama(trama) == 0) {
         error = true;
         ui_.wait(milliseconds(200));

@@ -38,15 +38,16 @@ class LinkCommands : public ::testing::Test {
   void Start(std::vector<std::string> simArgs) {
     static int nextPort = 1;
     port_ = std::to_string(nextPort++);
-    simArgs.insert(simArgs.end(), {"--symlink", (dir_ / "tty").string(), "--dump",
-                                   (dir_ / "dump.json").string()});
+    simArgs.insert(simArgs.end(),
+                   {"--symlink", (dir_ / "tty").string(), "--dump", (dir_ / "dump.json").string()});
     sim_ = std::make_unique<veltra::testing::SimProcess>(simArgs);
     ASSERT_EQ(sim_->Line().rfind("PTY ", 0), 0u);
     setenv(("DRIVERQ5_COM" + port_).c_str(), (dir_ / "tty").c_str(), 1);
-    settings_ = dir_.write("veltra.ini",
-                           "[parametros]\nTipoPuerto=0\nPuerto=0\nReintentos=1\nInicio_Basic=16384\n"
-                           "Inicio_Bios=57344\nESPERAQ5=3\nESPERARS=100\nPrimerRegulador=1\n"
-                           "UltimoRegulador=10\nCodigoRegulador=1\n");
+    settings_ =
+        dir_.write("veltra.ini",
+                   "[parametros]\nTipoPuerto=0\nPuerto=0\nReintentos=1\nInicio_Basic=16384\n"
+                   "Inicio_Bios=57344\nESPERAQ5=3\nESPERARS=100\nPrimerRegulador=1\n"
+                   "UltimoRegulador=10\nCodigoRegulador=1\n");
   }
   std::vector<std::string> Args(std::vector<std::string> args, const std::string& link) {
     args.insert(args.end(), {"--port", port_, "--link", link, "--settings", settings_.string()});
@@ -70,7 +71,8 @@ class LinkCommands : public ::testing::Test {
                Args(args, link));
   }
   CliRun Clock(const std::vector<std::string>& args, const std::string& link) {
-    return Run([](auto& a, auto& o, auto& e) { return runClockCommand(a, o, e); }, Args(args, link));
+    return Run([](auto& a, auto& o, auto& e) { return runClockCommand(a, o, e); },
+               Args(args, link));
   }
   // The simulator's state after it ends.
   std::string Dump() {
@@ -81,9 +83,9 @@ class LinkCommands : public ::testing::Test {
   std::string ImageHex(const std::filesystem::path& source) {
     std::ostringstream out, err;
     const auto image = dir_ / "image.bin";
-    EXPECT_EQ(runCompileCommand({source.string(), "--settings", settings_.string(), "--image",
-                                 image.string()},
-                                out, err),
+    EXPECT_EQ(runCompileCommand(
+                  {source.string(), "--settings", settings_.string(), "--image", image.string()},
+                  out, err),
               0);
     std::string hex;
     char two[3];
@@ -104,8 +106,9 @@ TEST_F(LinkCommands, ScanListsTheControllersThatAnswer) {
   Start({"--link", "qc5", "--controller", "3", "--controller", "8:bios", "--controller", "40"});
   const CliRun found = Scan({"--from", "1", "--to", "10"}, "qc5");
   EXPECT_EQ(found.code, 0) << found.err;
-  EXPECT_EQ(found.lines(), (std::vector<std::string>{"Detectado Regulador - código: 3",
-                                                     "Detectado Regulador en modo BIOS - código: 8"}));
+  EXPECT_EQ(found.lines(),
+            (std::vector<std::string>{"Detectado Regulador - código: 3",
+                                      "Detectado Regulador en modo BIOS - código: 8"}));
   const CliRun none = Scan({"--from", "11", "--to", "12"}, "qc5");
   EXPECT_EQ(none.code, 1);
   EXPECT_EQ(none.lines(), std::vector<std::string>{"No se ha detectado regulador"});

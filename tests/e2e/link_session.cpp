@@ -20,7 +20,8 @@ LinkSession::LinkSession(bool rs, std::vector<sim::ControllerSpec> controllers,
     : simulation(rs ? sim::LinkKind::Rs : sim::LinkKind::Qc5, controllers, options) {
   const int port = NextPort();
   setenv(("DRIVERQ5_COM" + std::to_string(port)).c_str(), simulation.SlavePath().c_str(), 1);
-  utiles = std::make_unique<Utiles>(dir.write("veltra.ini", Parametros(rs, reintentos)), settingsUi);
+  utiles =
+      std::make_unique<Utiles>(dir.write("veltra.ini", Parametros(rs, reintentos)), settingsUi);
   com = std::make_unique<Comunicaciones>(*utiles);
   com->Puerto = port - 1;
   link = std::make_unique<ControllerLink>(*com, DriverQ5(), ui);
@@ -45,7 +46,8 @@ std::vector<uint8_t> LinkSession::Flash(uint16_t code) {
 }
 
 uint64_t LinkSession::Frames(uint16_t code, sim::FrameKind kind) {
-  return simulation.Locked([&](sim::Simulation::Devices d) { return d.bus.Find(code)->frames(kind); });
+  return simulation.Locked(
+      [&](sim::Simulation::Devices d) { return d.bus.Find(code)->frames(kind); });
 }
 
 }  // namespace veltra::link::testing

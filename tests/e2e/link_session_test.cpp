@@ -1,16 +1,16 @@
 // The controller link engines through libDriverQ5.so against simulated controllers.
+#include "tests/e2e/link_session.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
 
-#include "tests/e2e/link_session.h"
-
 namespace veltra::link {
 namespace {
 
+using sim::FrameKind;
 using testing::LinkFixture;
 using testing::LinkSession;
-using sim::FrameKind;
 
 class LinkE2e : public ::testing::TestWithParam<bool> {
  protected:
@@ -40,8 +40,8 @@ TEST_P(LinkE2e, TransferLeavesTheImageInFlashAndASecondOneOnlyReads) {
   EXPECT_EQ(s.Frames(7, FrameKind::kEndProgramming), 1u);
   // Back in the firmware after the end of programming: the closing scan identifies it.
   EXPECT_EQ(s.com->ListaCodigos, (std::vector<TVLNEscuchado>{{7, false}}));
-  const uint8_t eeprom2 = s.simulation.Locked(
-      [](sim::Simulation::Devices d) { return d.bus.Find(7)->eeprom()[2]; });
+  const uint8_t eeprom2 =
+      s.simulation.Locked([](sim::Simulation::Devices d) { return d.bus.Find(7)->eeprom()[2]; });
   EXPECT_EQ(eeprom2, 1);
 
   const uint64_t reads = s.Frames(7, FrameKind::kReadBlock);
@@ -87,13 +87,7 @@ TEST_P(LinkE2e, ChangeOfCodeThenTheControllerAnswersUnderItsNewCode) {
 TEST_P(LinkE2e, SetsAndReadsTheControllerClock) {
   LinkSession s(rs(), {{7, false}}, {}, 1);
   s.link->BuscarCodigo(7);
-  std::tm when{};
-  when.tm_year = 123;
-  when.tm_mon = 11;
-  when.tm_mday = 31;
-  when.tm_hour = 12;
-  when.tm_isdst = -1;
-  s.link->PonerEnHora(std::chrono::system_clock::from_time_t(std::mktime(&when)));
+  s.link->PonerEnHora(testing::Instante(testing::Fecha(2023, 12, 31, 12)));
   EXPECT_EQ(s.ui.messages, std::vector<std::string>{"Fecha y hora actualizadas"});
   const auto text = s.link->LeerReloj(7);
   ASSERT_TRUE(text);

@@ -15,10 +15,11 @@ using veltra::testing::TempDir;
 TEST(Comunicaciones, ReadsParametrosAndWritesThemBackOnClose) {
   TempDir dir;
   RecordingUi ui;
-  const auto file = dir.write("veltra.ini",
-                              "[parametros]\nTipoPuerto=1\nPuerto=2\nReintentos=4\nInicio_Basic=$4000\n"
-                              "Inicio_Bios=57344\nESPERAQ5=259\nESPERARS=150\nPrimerRegulador=3\n"
-                              "UltimoRegulador=9\nCodigoRegulador=7\n");
+  const auto file =
+      dir.write("veltra.ini",
+                "[parametros]\nTipoPuerto=1\nPuerto=2\nReintentos=4\nInicio_Basic=$4000\n"
+                "Inicio_Bios=57344\nESPERAQ5=259\nESPERARS=150\nPrimerRegulador=3\n"
+                "UltimoRegulador=9\nCodigoRegulador=7\n");
   Utiles utiles(file, ui);
   Comunicaciones com(utiles);
   EXPECT_FALSE(com.esRS());

@@ -101,7 +101,8 @@ TEST(Search, CodeZeroScansOneTo255) {
   f.link->Buscar();
   ASSERT_EQ(f.ui.inputs.size(), 1u);
   EXPECT_EQ(f.ui.inputs[0].title, "Código del regulador?");
-  EXPECT_NE(f.ui.inputs[0].prompt.find("BUS.\n\r\n\rCódigo del regulador a buscar?"), std::string::npos);
+  EXPECT_NE(f.ui.inputs[0].prompt.find("BUS.\n\r\n\rCódigo del regulador a buscar?"),
+            std::string::npos);
   EXPECT_EQ(f.ui.inputs[0].initial, "1");
   ASSERT_EQ(f.bus.identified.size(), 255u);
   EXPECT_EQ(f.bus.identified.front(), 1);
@@ -135,8 +136,9 @@ TEST_P(ChangeCode, A5000IsSentAs1023AndTheControllerIsFoundUnderIt) {
   EXPECT_EQ(f.bus.count[Kind::EnterBios], 1);
   ASSERT_NE(f.bus.Find(1023), nullptr);
   EXPECT_EQ(f.utiles->LeerSetting("parametros", "CodigoRegulador"), "1023");
-  EXPECT_EQ(f.ui.messages, std::vector<std::string>{
-                               "El nuevo código es: 1023. ¡Recuerde anotar el nuevo código del regulador!"});
+  EXPECT_EQ(f.ui.messages,
+            std::vector<std::string>{
+                "El nuevo código es: 1023. ¡Recuerde anotar el nuevo código del regulador!"});
   // The scan after the change lists it under its new code, still in its boot loader.
   EXPECT_EQ(f.com->ListaCodigos, (std::vector<TVLNEscuchado>{{1023, true}}));
   EXPECT_GE(f.ui.waited.count(), 2000);
@@ -150,7 +152,8 @@ TEST_P(ChangeCode, ZeroIsStoredThenRefusedAndNothingIsSent) {
   f.ui.answers = {"0"};
   f.link->CambiarCodigo();
   EXPECT_EQ(f.utiles->LeerSetting("parametros", "CodigoRegulador"), "0");
-  EXPECT_EQ(f.ui.messages, std::vector<std::string>{"El codigo 0 es broadcast\r\nEs un codigo prohibido"});
+  EXPECT_EQ(f.ui.messages,
+            std::vector<std::string>{"El codigo 0 es broadcast\r\nEs un codigo prohibido"});
   EXPECT_EQ(f.bus.frames.size(), sent);
 }
 

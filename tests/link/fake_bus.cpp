@@ -37,19 +37,32 @@ std::optional<std::vector<uint8_t>> FakeBus::Answer(const std::vector<uint8_t>& 
     if (rs && f[2] != 0x00) return std::nullopt;
     if (f[at] == 0x28) kind = Kind::SetClock;
     if (f[at] == 0x21) {
-      static constexpr Kind kKinds[] = {Kind::Identify, Kind::ReadClock, Kind::Other, Kind::EnterBios};
+      static constexpr Kind kKinds[] = {Kind::Identify, Kind::ReadClock, Kind::Other,
+                                        Kind::EnterBios};
       if (f[at + 1] <= 3) kind = kKinds[f[at + 1]];
     }
   } else if (family == 0x11) {
     switch (f[2]) {
-      case 0x11: kind = Kind::Program; break;
-      case 0x22: kind = Kind::End; break;
-      case 0x44: kind = Kind::Check; break;
-      case 0x55: kind = Kind::ChangeCode; break;
-      case 0x66: kind = Kind::Read; break;
-      default: break;
+      case 0x11:
+        kind = Kind::Program;
+        break;
+      case 0x22:
+        kind = Kind::End;
+        break;
+      case 0x44:
+        kind = Kind::Check;
+        break;
+      case 0x55:
+        kind = Kind::ChangeCode;
+        break;
+      case 0x66:
+        kind = Kind::Read;
+        break;
+      default:
+        break;
     }
-    if (kind == Kind::Program || kind == Kind::Read) address = static_cast<uint16_t>(f[4] | (f[5] << 8));
+    if (kind == Kind::Program || kind == Kind::Read)
+      address = static_cast<uint16_t>(f[4] | (f[5] << 8));
   }
   ++count[kind];
   if (kind == Kind::Identify) identified.push_back(code);
@@ -73,19 +86,20 @@ std::optional<std::vector<uint8_t>> FakeBus::Answer(const std::vector<uint8_t>& 
     }
     case Kind::SetClock:
       if (c->bios) return std::nullopt;
-    {
-      std::copy_n(f.begin() + 4 + rsExtra, 7, c->clock.begin());
-      std::vector<uint8_t> a = head;  // ten bytes on either link
-      a.insert(a.end(), c->clock.begin(), c->clock.end());
-      a.resize(9, 0);
-      return WithSum(a);
-    }
+      {
+        std::copy_n(f.begin() + 4 + rsExtra, 7, c->clock.begin());
+        std::vector<uint8_t> a = head;  // ten bytes on either link
+        a.insert(a.end(), c->clock.begin(), c->clock.end());
+        a.resize(9, 0);
+        return WithSum(a);
+      }
     case Kind::EnterBios:
       if (!c->bios) c->bios = true;
       return std::nullopt;
     case Kind::Check:
       if (!c->bios && !c->loaderAlsoInFirmware) return std::nullopt;
-      return std::vector<uint8_t>{static_cast<uint8_t>(c->code & 0xFF), static_cast<uint8_t>(c->code >> 8)};
+      return std::vector<uint8_t>{static_cast<uint8_t>(c->code & 0xFF),
+                                  static_cast<uint8_t>(c->code >> 8)};
     default:
       break;
   }
@@ -97,7 +111,8 @@ std::optional<std::vector<uint8_t>> FakeBus::Answer(const std::vector<uint8_t>& 
       if (!rejectWrite || !rejectWrite(address)) {
         for (uint8_t k = 0; k < n; ++k) c->flash[(address + k) & 0xFFFF] = f[6 + k];
       }
-      return std::vector<uint8_t>{static_cast<uint8_t>(c->code & 0xFF), static_cast<uint8_t>(c->code >> 8)};
+      return std::vector<uint8_t>{static_cast<uint8_t>(c->code & 0xFF),
+                                  static_cast<uint8_t>(c->code >> 8)};
     }
     case Kind::Read: {
       const uint8_t n = f[3];
@@ -118,7 +133,8 @@ std::optional<std::vector<uint8_t>> FakeBus::Answer(const std::vector<uint8_t>& 
   }
 }
 
-int16_t FakeBus::PedirCommLibreRs(uint8_t, uint8_t tamTx, uint8_t tamRx, uint32_t, uint8_t* buffer) {
+int16_t FakeBus::PedirCommLibreRs(uint8_t, uint8_t tamTx, uint8_t tamRx, uint32_t,
+                                  uint8_t* buffer) {
   if (throwOnCall) throw std::runtime_error("fallo de la biblioteca");
   const std::vector<uint8_t> frame(buffer, buffer + tamTx);
   std::fill_n(buffer, tamTx, uint8_t{0});
@@ -128,7 +144,8 @@ int16_t FakeBus::PedirCommLibreRs(uint8_t, uint8_t tamTx, uint8_t tamRx, uint32_
   return answer->size() == tamRx ? tamRx : 0;
 }
 
-int16_t FakeBus::PedirCommLibre(uint8_t, uint8_t, uint16_t bitsTx, uint16_t, uint8_t, uint8_t* buffer) {
+int16_t FakeBus::PedirCommLibre(uint8_t, uint8_t, uint16_t bitsTx, uint16_t, uint8_t,
+                                uint8_t* buffer) {
   if (throwOnCall) throw std::runtime_error("fallo de la biblioteca");
   lastBits_ = 0;
   const size_t n = (bitsTx + 7u) / 8u;

@@ -24,7 +24,18 @@ class FakeBus : public BusCalls {
     std::array<uint8_t, 7> clock{};
   };
   // Which request is being answered, for fault scripts and counters.
-  enum class Kind { Identify, ReadClock, SetClock, EnterBios, Program, End, Check, ChangeCode, Read, Other };
+  enum class Kind {
+    Identify,
+    ReadClock,
+    SetClock,
+    EnterBios,
+    Program,
+    End,
+    Check,
+    ChangeCode,
+    Read,
+    Other
+  };
 
   explicit FakeBus(bool rs) : rs_(rs) {}
 
@@ -44,8 +55,8 @@ class FakeBus : public BusCalls {
   bool EscribirBloqueEpromRegulador(uint8_t kmx, bool rs, uint16_t codigo, uint8_t bloque,
                                     uint16_t inicio, uint16_t tamano,
                                     const uint8_t* buffer) override;
-  bool EscribirByteRegulador(uint8_t kmx, bool rs, uint16_t codigo, uint8_t bloque,
-                             uint16_t inicio, uint8_t dato) override;
+  bool EscribirByteRegulador(uint8_t kmx, bool rs, uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                             uint8_t dato) override;
 
   // Faults: an answer is dropped when this says so (kind, address of block frames).
   std::function<bool(Kind, uint16_t)> drop;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "link/controller_link.h"
+#include "tests/link/link_fixture.h"
 
 namespace veltra::link {
 namespace {
@@ -25,7 +26,9 @@ TEST(Frames, CodeBytesCarryTheTenBitCode) {
     uint16_t code;
     uint8_t loader, controller, low;
   };
-  const Case cases[] = {{0x2A5, 0x91, 0x95, 0xA5}, {1023, 0xD1, 0xD5, 0xFF}, {1, 0x11, 0x15, 0x01},
+  const Case cases[] = {{0x2A5, 0x91, 0x95, 0xA5},
+                        {1023, 0xD1, 0xD5, 0xFF},
+                        {1, 0x11, 0x15, 0x01},
                         {0x0400 | 7, 0x11, 0x15, 0x07}};  // bit 10 is lost
   for (const Case& c : cases) {
     Trama loader, controller;
@@ -64,11 +67,13 @@ TEST(Frames, ShortLoaderAndControllerFramesAsDocumented) {
          {0x11, 0x01, 0x55, 0xFF, 0x03, 0x69}, 0);
   loader("read 20 at 0x4010", ComandoLoader::LeerBloque, 1, 0, 20, 0x4010,
          {0x11, 0x01, 0x66, 20, 0x10, 0x40, 0xDC}, 24 * 8);
-  controller("identify QC5", TipoTramaRegulador::Identificar, false, {0x15, 0x01, 0x21, 0x00, 0x37}, 72);
+  controller("identify QC5", TipoTramaRegulador::Identificar, false, {0x15, 0x01, 0x21, 0x00, 0x37},
+             72);
   controller("identify RS", TipoTramaRegulador::Identificar, true,
              {0x15, 0x01, 0x00, 0x21, 0x00, 0x37}, 80);
   controller("clock QC5", TipoTramaRegulador::LeerReloj, false, {0x15, 0x01, 0x21, 0x01, 0x38}, 72);
-  controller("BIOS RS", TipoTramaRegulador::EntrarBios, true, {0x15, 0x01, 0x00, 0x21, 0x03, 0x3A}, 0);
+  controller("BIOS RS", TipoTramaRegulador::EntrarBios, true, {0x15, 0x01, 0x00, 0x21, 0x03, 0x3A},
+             0);
   controller("BIOS QC5", TipoTramaRegulador::EntrarBios, false, {0x15, 0x01, 0x21, 0x03, 0x3A}, 0);
   for (const Case& c : cases) {
     EXPECT_EQ(Bytes(c.trama), c.bytes) << c.what;
@@ -120,26 +125,13 @@ TEST(Frames, SetClockFramesCopyTheDataOverTheCallersBuffer) {
   }
 }
 
-std::tm Date(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;
-  std::mktime(&t);  // fills the day of week
-  return t;
-}
-
 TEST(ClockBytes, YearByteAndSundayFirstDayOfWeek) {
-  EXPECT_EQ(BytesReloj(Date(2023, 12, 31, 23, 59, 58)),
+  EXPECT_EQ(BytesReloj(testing::Fecha(2023, 12, 31, 23, 59, 58)),
             (std::array<uint8_t, 7>{58, 59, 23, 31, 12, 1, 123}));
-  const auto leap = BytesReloj(Date(2024, 2, 29, 8, 0, 1));  // a Thursday
+  const auto leap = BytesReloj(testing::Fecha(2024, 2, 29, 8, 0, 1));  // a Thursday
   EXPECT_EQ(leap[6], 124);
   EXPECT_EQ(leap[5], 5);
-  EXPECT_EQ(BytesReloj(Date(2026, 3, 7, 0, 0, 0))[5], 7);  // Saturday
+  EXPECT_EQ(BytesReloj(testing::Fecha(2026, 3, 7, 0, 0, 0))[5], 7);  // Saturday
 }
 
 TEST(ClockText, AsTheMonitorShowsIt) {

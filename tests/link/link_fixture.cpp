@@ -11,6 +11,23 @@ std::string Parametros(bool rs, int reintentos, int primero, int ultimo, int cod
          "\nSleepEntrePeticionYlecturaBloqueTransparente=50\n";
 }
 
+std::tm Fecha(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  t.tm_isdst = -1;
+  std::mktime(&t);
+  return t;
+}
+
+std::chrono::system_clock::time_point Instante(std::tm fecha) {
+  return std::chrono::system_clock::from_time_t(std::mktime(&fecha));
+}
+
 LinkFixture::LinkFixture(bool rs, int reintentos, int primero, int ultimo) : bus(rs) {
   utiles = std::make_unique<Utiles>(
       dir.write("veltra.ini", Parametros(rs, reintentos, primero, ultimo)), settingsUi);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -14,6 +16,10 @@ namespace veltra::link::testing {
 
 // The settings file with the shipped "parametros" and the given link type and retries.
 std::string Parametros(bool rs, int reintentos, int primero = 1, int ultimo = 10, int codigo = 1);
+
+// A local date and time, its day of week filled in; and the same as a clock instant.
+std::tm Fecha(int year, int month, int day, int hour, int minute = 0, int second = 0);
+std::chrono::system_clock::time_point Instante(std::tm fecha);
 
 // A communications state on a settings file, a scripted line and a recording window.
 class LinkFixture {

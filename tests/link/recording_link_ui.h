@@ -2,12 +2,12 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "link/link_ui.h"
-#include <functional>
-#include <optional>
 
 namespace veltra::link::testing {
 

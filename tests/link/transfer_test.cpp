@@ -40,7 +40,8 @@ TEST(Transfer, ProgramsEveryBlockVerifiesItAndEndsAsDocumented) {
                                         {0x4040, 16}, {0x4050, 16}, {0x4060, 5}};
     EXPECT_EQ(t.bus.programmed, expected) << rs;
     // EEPROM byte 2 := 1, stop before and reset after, on the window's code.
-    EXPECT_EQ(t.bus.eepromWrites, (std::vector<std::array<int, 3>>{{7, kEepromMarcaTransferencia, 1}}));
+    EXPECT_EQ(t.bus.eepromWrites,
+              (std::vector<std::array<int, 3>>{{7, kEepromMarcaTransferencia, 1}}));
     EXPECT_EQ(t.bus.byteWrites, (std::vector<std::array<int, 4>>{{7, 7, 0, 0}, {7, 7, 0, 2}}));
     EXPECT_EQ(t.bus.count[Kind::End], 1);
     EXPECT_EQ(t.ui.messages, std::vector<std::string>{"Equipo programado"});
@@ -52,8 +53,9 @@ TEST(Transfer, ProgramsEveryBlockVerifiesItAndEndsAsDocumented) {
     // The scan after the transfer finds the controller back in its firmware.
     EXPECT_EQ(t.com->ListaCodigos, (std::vector<TVLNEscuchado>{{7, false}}));
     const std::string link = rs ? "RS" : "Q5";
-    EXPECT_TRUE(t.ui.Logged("Petición " + link +
-                            " código tipo LOADER como chequeo pasa a bios del código: 7 - Reintento: 1"));
+    EXPECT_TRUE(
+        t.ui.Logged("Petición " + link +
+                    " código tipo LOADER como chequeo pasa a bios del código: 7 - Reintento: 1"));
     EXPECT_TRUE(t.ui.Logged("Envio programa LOADER Posicion: 4020 - Reintento: 1"));
     EXPECT_TRUE(t.ui.Logged("Solicitud bloque programa LOADER Posicion: 4020"));
     EXPECT_TRUE(t.ui.Logged(link + " Bloque comprobado correcto"));
@@ -149,8 +151,9 @@ TEST(Transfer, AFailedBlockIsRewrittenFromItsPageStart) {
     return reject;
   };
   EXPECT_EQ(t.link->GrabarPrograma(), ResultadoTransferencia::Programado);
-  EXPECT_EQ(t.bus.programmed, (Blocks{{0x4000, 32}, {0x4020, 32}, {0x4000, 32}, {0x4020, 32},
-                                      {0x4040, 32}, {0x4060, 32}}));
+  EXPECT_EQ(
+      t.bus.programmed,
+      (Blocks{{0x4000, 32}, {0x4020, 32}, {0x4000, 32}, {0x4020, 32}, {0x4040, 32}, {0x4060, 32}}));
   EXPECT_TRUE(t.FlashHoldsImage());
 }
 
@@ -204,7 +207,8 @@ TEST(Transfer, TheAbortFlagStopsWithoutEndOfProgrammingOrReset) {
 TEST(Transfer, WithoutAProgramOrAControllerNothingIsWritten) {
   Transfer t(true, 3, 0x4000, {});
   EXPECT_EQ(t.link->GrabarPrograma(), ResultadoTransferencia::SinCompilar);
-  EXPECT_EQ(t.ui.messages, std::vector<std::string>{"Programa sin compilar\r\nF9 en la pantalla principal"});
+  EXPECT_EQ(t.ui.messages,
+            std::vector<std::string>{"Programa sin compilar\r\nF9 en la pantalla principal"});
   EXPECT_EQ(t.ui.closed, 1);
   t.SetImage(0x4000, LinkFixture::Pattern(10));
   t.com->ListaCodigos.clear();
@@ -219,7 +223,8 @@ TEST(Transfer, SetsTheClockAtTheEndWhenTicked) {
   t.com->PonerEnHora = true;
   EXPECT_EQ(t.link->GrabarPrograma(), ResultadoTransferencia::Programado);
   EXPECT_EQ(t.bus.count[Kind::SetClock], 1);
-  EXPECT_EQ(t.ui.messages, std::vector<std::string>{"Equipo programado, fecha y hora actualizadas."});
+  EXPECT_EQ(t.ui.messages,
+            std::vector<std::string>{"Equipo programado, fecha y hora actualizadas."});
 }
 
 TEST(Clock, QC5StopsAtTheFirstReplyRsTriesFiveTimes) {
@@ -227,13 +232,7 @@ TEST(Clock, QC5StopsAtTheFirstReplyRsTriesFiveTimes) {
     LinkFixture f(rs, 1, 3, 3);
     f.bus.Add(3);
     f.com->ListaCodigos.push_back({3, false});
-    std::tm when{};
-    when.tm_year = 124;
-    when.tm_mon = 1;
-    when.tm_mday = 29;
-    when.tm_hour = 10;
-    when.tm_isdst = -1;
-    f.link->PonerEnHora(std::chrono::system_clock::from_time_t(std::mktime(&when)));
+    f.link->PonerEnHora(testing::Instante(testing::Fecha(2024, 2, 29, 10)));
     EXPECT_EQ(f.bus.count[Kind::SetClock], rs ? 5 : 1);
     EXPECT_EQ(f.bus.Find(3)->clock, (std::array<uint8_t, 7>{0, 0, 10, 29, 2, 5, 124}));
     EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Fecha y hora actualizadas"});
