@@ -239,13 +239,16 @@ QWidget* MainWindow::buildLeftPanel() {
 }
 
 void MainWindow::fillPalette() {
+  // Nodes without a picture get a blank one so that sibling texts line up.
+  QPixmap blank(16, 16);
+  blank.fill(Qt::transparent);
   const QIcon icons[] = {style()->standardIcon(QStyle::SP_FileDialogListView),
-                         style()->standardIcon(QStyle::SP_DirIcon), QIcon(),
+                         style()->standardIcon(QStyle::SP_DirIcon), QIcon(blank),
                          style()->standardIcon(QStyle::SP_ArrowRight)};
   std::function<void(QTreeWidgetItem*, const PaletteNode&)> add = [&](QTreeWidgetItem* item,
                                                                       const PaletteNode& node) {
     item->setText(0, qt(node.text));
-    if (node.image >= 0 && node.image < 4) item->setIcon(0, icons[node.image]);
+    item->setIcon(0, icons[node.image >= 0 && node.image < 4 ? node.image : 2]);
     for (const PaletteNode& child : node.children) add(new QTreeWidgetItem(item), child);
   };
   for (const PaletteNode& root : paletteTree()) add(new QTreeWidgetItem(palette_), root);
