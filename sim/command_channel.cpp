@@ -190,7 +190,7 @@ CommandResult RunCommand(Simulation& sim, const std::string& line) {
                               : c->ReadEeprom(address, static_cast<size_t>(count));
       return {got ? DataLine(*got) : "ERR out of range"};
     }
-    const bool ok = memory ? c->Write(block, address, data) : c->WriteEeprom(address, data);
+    const bool ok = memory ? c->HostWrite(block, address, data) : c->WriteEeprom(address, data);
     return {ok ? "OK" : "ERR out of range"};
   });
 }

@@ -27,7 +27,7 @@ Controller::~Controller() = default;
 
 void Controller::SetBios(bool bios) {
   bios_ = bios;
-  SetState(kStop);
+  interpreter_->Command(kStop);
 }
 
 void Controller::Advance(std::chrono::milliseconds elapsed) {
@@ -45,11 +45,7 @@ void Controller::ProgramWritten() {
 }
 
 void Controller::StateCommand(uint8_t command) {
-  if (command == kStop || bios_) {
-    SetState(kStop);
-    return;
-  }
-  interpreter_->Command(command);
+  interpreter_->Command(bios_ ? uint8_t{kStop} : command);
 }
 
 long Controller::Linear(uint8_t block, uint16_t offset, size_t count) {
@@ -69,17 +65,23 @@ bool Controller::Write(uint8_t block, uint16_t offset, std::span<const uint8_t> 
   Settle();
   const long at = Linear(block, offset, data.size());
   if (at < 0) return false;
+  std::copy(data.begin(), data.end(), memory_.begin() + at);
+  const long request = kMailboxBlock * kBlockSize + kMailboxRequest;
+  if (at <= request && request < at + static_cast<long>(data.size())) StartMailboxJob();
+  return true;
+}
+
+bool Controller::HostWrite(uint8_t block, uint16_t offset, std::span<const uint8_t> data) {
   // The state byte is a command: what reads back is the state it leads to.
+  const long at = Linear(block, offset, data.size());
   const long state = kControlBlock * kBlockSize + kStateOffset;
   const uint8_t oldState = memory_[state];
-  std::copy(data.begin(), data.end(), memory_.begin() + at);
+  if (!Write(block, offset, data)) return false;
   if (at <= state && state < at + static_cast<long>(data.size())) {
     const uint8_t command = memory_[state];
     memory_[state] = oldState;
     StateCommand(command);
   }
-  const long request = kMailboxBlock * kBlockSize + kMailboxRequest;
-  if (at <= request && request < at + static_cast<long>(data.size())) StartMailboxJob();
   return true;
 }
 

@@ -67,7 +67,11 @@ class Controller {
 
   // Empty when the range leaves the block: the controller ignores such a request.
   std::optional<Bytes> Read(uint8_t block, uint16_t offset, size_t count);
+  // Memory as it is: the state byte too is only stored.
   bool Write(uint8_t block, uint16_t offset, std::span<const uint8_t> data);
+  // A write from the host (over the line or the command channel): a write to the state
+  // byte is a command to the interpreter.
+  bool HostWrite(uint8_t block, uint16_t offset, std::span<const uint8_t> data);
 
   std::optional<Bytes> ReadEeprom(uint16_t address, size_t count);
   bool WriteEeprom(uint16_t address, std::span<const uint8_t> data);
@@ -97,6 +101,7 @@ class Controller {
   void ProgramWritten();
 
   uint8_t state() const { return memory_[kControlBlock * kBlockSize + kStateOffset]; }
+  // Stores the state byte; the interpreter keeps it in step with what it does.
   void SetState(uint8_t state) { memory_[kControlBlock * kBlockSize + kStateOffset] = state; }
   // Lets simulated time pass, in slices of at most kSlice: the clock moves on, the ZUR
   // units are polled and the program runs.

@@ -64,6 +64,7 @@ void Interpreter::SetWord(int offset, uint32_t value) {
 }
 
 void Interpreter::SetState(uint8_t state) {
+  running_ = state == Controller::kRun;
   controller_.SetState(state);
 }
 
@@ -138,7 +139,7 @@ void Interpreter::Advance(std::chrono::milliseconds elapsed) {
     library_.zur().Poll(controller_.ram(),
                         [this](uint8_t code) { return controller_.FindZur(code); });
   }
-  if (controller_.state() != Controller::kRun || controller_.uptimeMs() < pausedUntil_) {
+  if (!running_ || controller_.uptimeMs() < pausedUntil_) {
     budgetMillis_ = 0;
     return;
   }
@@ -150,7 +151,7 @@ void Interpreter::Advance(std::chrono::milliseconds elapsed) {
 
 void Interpreter::Run(uint64_t instructions) {
   for (uint64_t i = 0; i < instructions; ++i) {
-    if (controller_.state() != Controller::kRun || controller_.uptimeMs() < pausedUntil_) return;
+    if (!running_ || controller_.uptimeMs() < pausedUntil_) return;
     const bool first = firstAfterRun_;
     firstAfterRun_ = false;
     if (!Execute(first)) return;

@@ -103,6 +103,7 @@ class Interpreter {
   bool firstAfterRun_ = false;
   bool stepPending_ = false;
   uint64_t executed_ = 0;
+  bool running_ = false;  // only a command starts the program, not a byte stored in RAM
 };
 
 }  // namespace veltra::sim

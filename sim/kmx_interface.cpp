@@ -193,7 +193,7 @@ void KmxInterface::ControllerRequest(std::span<const uint8_t> c, bool blockForm)
     return;
   }
   if (write) {
-    status_[2] = target->Write(block, offset, c.subspan(head, count)) ? kDone : kNoAnswer;
+    status_[2] = target->HostWrite(block, offset, c.subspan(head, count)) ? kDone : kNoAnswer;
     return;
   }
   const auto data = target->Read(block, offset, count);

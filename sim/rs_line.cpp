@@ -65,11 +65,11 @@ std::optional<Bytes> RsLine::Serve(const Bytes& f) {
   if (write) {
     const std::span<const uint8_t> data(f.data() + dataStart, count);
     if (code == kBroadcast) {
-      for (const auto& c : bus_.controllers()) c->Write(block, offset, data);
+      for (const auto& c : bus_.controllers()) c->HostWrite(block, offset, data);
       return std::nullopt;  // nobody answers a broadcast
     }
     Controller* c = bus_.Find(code);
-    if (c == nullptr || !c->Write(block, offset, data)) return std::nullopt;
+    if (c == nullptr || !c->HostWrite(block, offset, data)) return std::nullopt;
   } else {
     Controller* c = bus_.Find(code);
     if (c == nullptr) return std::nullopt;

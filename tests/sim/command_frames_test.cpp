@@ -135,17 +135,25 @@ TEST_F(SimCommandFrames, StateByteFollowsStopRunAndReset) {
     uint8_t state;
   };
   // Erased flash holds no program: running it is a checksum error.
-  ASSERT_TRUE(k.Write(7, 0, Bytes{1}));
+  ASSERT_TRUE(k.HostWrite(7, 0, Bytes{1}));
   EXPECT_EQ(k.state(), Controller::kCrcError);
   std::copy(kEmptyImage.begin(), kEmptyImage.end(), k.flash().begin() + Controller::kProgramStart);
   ASSERT_TRUE(k.Write(7, 6, Bytes{9, 0, 0, 0}));
   for (const Step& s : {Step{0, 0}, Step{1, 1}, Step{0, 0}, Step{4, 0}, Step{2, 1}}) {
-    ASSERT_TRUE(k.Write(7, 0, Bytes{s.write}));
+    ASSERT_TRUE(k.HostWrite(7, 0, Bytes{s.write}));
     EXPECT_EQ(k.state(), s.state) << int{s.write};
   }
   EXPECT_EQ(*k.Read(7, 6, 4), (Bytes{1, 0, 0, 0}));  // reset put the counter back to 1
+  // Memory stored without the host (a test's poke) is only memory: nothing starts.
+  k.Command(FirmwareFrame(1, false, {0x21, 3}), false);
+  k.Command(LoaderFrame(1, {0x22}), false);
+  ASSERT_TRUE(k.Write(7, 0, Bytes{1, 2, 3}));
+  k.Advance(std::chrono::milliseconds(100));
+  EXPECT_EQ(*k.Read(7, 0, 3), (Bytes{1, 2, 3}));
   k.Command(FirmwareFrame(1, false, {0x21, 3}), false);
   EXPECT_EQ(k.state(), Controller::kStop);  // the boot loader runs no program
+  ASSERT_TRUE(k.HostWrite(7, 0, Bytes{1}));
+  EXPECT_EQ(k.state(), Controller::kStop);
 }
 
 // The KMX hands LOADER and firmware frames through its transparent exchange.

@@ -26,7 +26,7 @@ class SimInterpreter : public ::testing::Test {
     program_ = Compile(source, model_);
     ASSERT_TRUE(program_.ok) << Joined(program_.messages);
     testing::Transfer(c_, program_.image);
-    ASSERT_TRUE(c_.Write(7, 0, Bytes{Controller::kResetPc}));
+    ASSERT_TRUE(c_.HostWrite(7, 0, Bytes{Controller::kResetPc}));
     ASSERT_EQ(c_.state(), Controller::kRun);
   }
   // Lets the program run until it stops, a minute of controller time at most.
@@ -320,11 +320,11 @@ TEST_F(SimInterpreter, ChecksumErrorGivesStateFour) {
   Bytes image = program_.image;
   image[200] ^= 0x01;
   testing::Transfer(c_, image);
-  ASSERT_TRUE(c_.Write(7, 0, Bytes{Controller::kResetPc}));
+  ASSERT_TRUE(c_.HostWrite(7, 0, Bytes{Controller::kResetPc}));
   EXPECT_EQ(c_.state(), Controller::kCrcError);
   // The good image transferred again runs.
   testing::Transfer(c_, program_.image);
-  ASSERT_TRUE(c_.Write(7, 0, Bytes{Controller::kResetPc}));
+  ASSERT_TRUE(c_.HostWrite(7, 0, Bytes{Controller::kResetPc}));
   RunToEnd();
   EXPECT_EQ(c_.state(), Controller::kStop);
   EXPECT_EQ(library().beeps(), 1);
@@ -338,7 +338,7 @@ TEST_F(SimInterpreter, JumpOutOfTheListGivesStateFive) {
   for (size_t i = 2; i < image.size(); ++i) sum = static_cast<uint8_t>(sum + image[i]);
   image.push_back(sum);
   testing::Transfer(c_, image);
-  ASSERT_TRUE(c_.Write(7, 0, Bytes{Controller::kResetPc}));
+  ASSERT_TRUE(c_.HostWrite(7, 0, Bytes{Controller::kResetPc}));
   c_.Advance(10ms);
   EXPECT_EQ(c_.state(), Controller::kPcOutOfRange);
   EXPECT_EQ(Pc(), 5u);
@@ -354,18 +354,18 @@ TEST_F(SimInterpreter, BreakpointStopsBeforeTheInstructionOfItsLine) {
   model_.SGInteger[0].nombre = "A";
   model_.SGInteger[1].nombre = "B";
   Start(kCounting);
-  c_.Write(7, 0, Bytes{Controller::kStop});
+  c_.HostWrite(7, 0, Bytes{Controller::kStop});
   const uint32_t line3 = program_.InstructionOf(3);
   ASSERT_GT(line3, 0u);
   SetWord(92 + 8, line3);  // slot 3
-  c_.Write(7, 0, Bytes{Controller::kResetPc});
+  c_.HostWrite(7, 0, Bytes{Controller::kResetPc});
   c_.Advance(100ms);
   EXPECT_EQ(c_.state(), Controller::kStop);
   EXPECT_EQ(Pc(), line3);
   EXPECT_EQ(Variable(model_.SGInteger, 0).AsInteger(), 1);
   EXPECT_EQ(Variable(model_.SGInteger, 1).AsInteger(), 0);
   // Run goes on from the breakpoint and stops there again after one more pass.
-  c_.Write(7, 0, Bytes{Controller::kRun});
+  c_.HostWrite(7, 0, Bytes{Controller::kRun});
   c_.Advance(100ms);
   EXPECT_EQ(c_.state(), Controller::kStop);
   EXPECT_EQ(Pc(), line3);
@@ -377,14 +377,14 @@ TEST_F(SimInterpreter, StepModeRunsOneInstructionPerRun) {
   model_.SGInteger[0].nombre = "A";
   model_.SGInteger[1].nombre = "B";
   Start(kCounting);
-  c_.Write(7, 0, Bytes{Controller::kStop});
+  c_.HostWrite(7, 0, Bytes{Controller::kStop});
   c_.Write(7, 14, Bytes{2});
-  c_.Write(7, 0, Bytes{Controller::kResetPc});
+  c_.HostWrite(7, 0, Bytes{Controller::kResetPc});
   c_.Advance(100ms);
   EXPECT_EQ(c_.state(), Controller::kStop);
   EXPECT_EQ(Pc(), 2u);  // the start jump ran
   for (uint32_t expected = 3; expected <= 6; ++expected) {
-    c_.Write(7, 0, Bytes{Controller::kRun});
+    c_.HostWrite(7, 0, Bytes{Controller::kRun});
     EXPECT_EQ(c_.state(), Controller::kRun);
     c_.Advance(100ms);
     EXPECT_EQ(c_.state(), Controller::kStop);
@@ -392,7 +392,7 @@ TEST_F(SimInterpreter, StepModeRunsOneInstructionPerRun) {
   }
   // Released, the program runs freely again.
   c_.Write(7, 14, Bytes{0});
-  c_.Write(7, 0, Bytes{Controller::kRun});
+  c_.HostWrite(7, 0, Bytes{Controller::kRun});
   c_.Advance(100ms);
   EXPECT_EQ(c_.state(), Controller::kRun);
   EXPECT_GT(Variable(model_.SGInteger, 1).AsInteger(), 10);
@@ -402,16 +402,16 @@ TEST_F(SimInterpreter, RunToTargetStopsOnceAtItsInstruction) {
   model_.SGInteger[0].nombre = "A";
   model_.SGInteger[1].nombre = "B";
   Start(kCounting);
-  c_.Write(7, 0, Bytes{Controller::kStop});
+  c_.HostWrite(7, 0, Bytes{Controller::kStop});
   c_.Write(7, 14, Bytes{2});
   const uint32_t line3 = program_.InstructionOf(3);
   SetWord(112, line3);
-  c_.Write(7, 0, Bytes{Controller::kRun});
+  c_.HostWrite(7, 0, Bytes{Controller::kRun});
   c_.Advance(100ms);
   EXPECT_EQ(c_.state(), Controller::kStop);
   EXPECT_EQ(Pc(), line3);
   EXPECT_EQ(Word(112), 0u);  // the target is used up
-  c_.Write(7, 0, Bytes{Controller::kRun});
+  c_.HostWrite(7, 0, Bytes{Controller::kRun});
   c_.Advance(100ms);
   EXPECT_EQ(Pc(), line3 + 1);  // back to one instruction per run
 }
@@ -461,7 +461,7 @@ TEST_F(SimInterpreter, ZurPointsFollowTheUnitsInBlockFiveAndTen) {
       model_);
   ASSERT_TRUE(program_.ok) << Joined(program_.messages);
   testing::Transfer(c, program_.image);
-  c.Write(7, 0, Bytes{Controller::kResetPc});
+  c.HostWrite(7, 0, Bytes{Controller::kResetPc});
   ASSERT_TRUE(unit.SetInput(1, 1));
   c.Advance(50ms);
   EXPECT_EQ(c.block(5)[0], 1);

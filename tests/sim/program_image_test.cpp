@@ -86,7 +86,7 @@ TEST(SimProgramImage, ArbitraryProgramsEndInAKnownState) {
     Controller c(1);
     const Bytes image = MakeImage(code, {"s", "tt"});
     std::copy(image.begin(), image.end(), c.flash().begin() + Controller::kProgramStart);
-    c.Write(7, 0, Bytes{Controller::kResetPc});
+    c.HostWrite(7, 0, Bytes{Controller::kResetPc});
     c.Advance(std::chrono::milliseconds(200));
     EXPECT_LE(c.state(), Controller::kPcOutOfRange) << round;
     const auto b = c.block(7);
