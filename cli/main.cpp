@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/compile_command.h"
+#include "cli/debug_commands.h"
 #include "cli/link_commands.h"
 #include "cli/project_command.h"
 
@@ -22,6 +23,11 @@ constexpr const char* kUsage =
     "          [--settings S.ini] [--log F]   compila y graba el programa en un regulador\n"
     "  clock --port N --link rs|qc5 --code C [--set] [--settings S.ini]\n"
     "                                muestra (o pone en hora) el reloj de un regulador\n"
+    "  watch --port N --link rs|qc5 --code C [--project P.kvx] [FUENTE.bas] [--seconds S]\n"
+    "          [--csv F]             muestra el estado, el PC y las variables vigiladas\n"
+    "  eeprom --port N --link rs|qc5 --code C   muestra la EEPROM (bytes 224 a 1023)\n"
+    "  control run|stop|reset|step|continue --port N --link rs|qc5 --code C\n"
+    "          [--break LINEA... FUENTE.bas]   ordena al intérprete y pone puntos de parada\n"
     "  project new P.kvx [--force]   crea un proyecto con sus ficheros .bas y .txt\n"
     "  project show P.kvx            muestra las declaraciones de un proyecto\n";
 
@@ -43,6 +49,11 @@ int main(int argc, char** argv) {
       return veltra::cli::runTransferCommand(rest, std::cout, std::cerr, terminal);
     }
     if (args[0] == "clock") return veltra::cli::runClockCommand(rest, std::cout, std::cerr);
+    if (args[0] == "watch") {
+      return veltra::cli::runWatchCommand(rest, std::cout, std::cerr, terminal);
+    }
+    if (args[0] == "eeprom") return veltra::cli::runEepromCommand(rest, std::cout, std::cerr);
+    if (args[0] == "control") return veltra::cli::runControlCommand(rest, std::cout, std::cerr);
     std::cerr << "orden desconocida: " << args[0] << '\n' << kUsage;
     return 2;
   } catch (const std::exception& e) {

@@ -20,6 +20,8 @@ struct PanelDepuracion {
   std::string LabelEstadoregulador = "-";
   std::string LabelPc = "-";
   std::string LabelVersionbasic = "-";
+  std::string PcTexto;  // the program counter as read, and its source line
+  int LineaPc = 0;
   std::string Label4;  // time of the last update
   bool Label4Visible = false;
   std::string BarraEstado3;         // status-bar panel 3: controller state

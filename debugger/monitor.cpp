@@ -286,6 +286,8 @@ void Monitor::LeerReg2Click() {
   const int linea = estado_.ListaFinal == nullptr
                         ? 0
                         : compiler::LineaDeInstruccion(*estado_.ListaFinal, util::intOr(pc, 0));
+  panel.PcTexto = pc;
+  panel.LineaPc = linea;
   panel.LabelPc = TextoPc(pc, linea);
   MarcarLineaActual(linea);
 }
