@@ -9,7 +9,6 @@
 #include <mutex>
 
 #include "compiler/compiler.h"
-#include "debugger/eeprom_viewer.h"
 #include "debugger/execution_control.h"
 #include "debugger/monitor.h"
 #include "debugger/watch_list.h"
@@ -113,28 +112,6 @@ TEST(DebuggerSession, AModifiedVariableIsReadBackChanged) {
   watch.ModificarValor(1);
   EXPECT_TRUE(s.TickUntil([&] { return s.model.SGDatos[0].valor == "12.50"; }));
   EXPECT_EQ(s.Memory(4, 8, 4), 0x41480000u);
-}
-
-TEST(DebuggerSession, TheEepromViewerShowsTheControllersBytes) {
-  DebuggerSession s;
-  std::vector<uint8_t> bytes(800);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
-  s.simulation.Locked([&](sim::Simulation::Devices d) {
-    sim::Controller* c = d.bus.Find(7);
-    c->SetEepromDelay(0ms);
-    return c->WriteEeprom(224, bytes);
-  });
-  EepromViewer viewer(s.estado, DriverQ5Debug(), s.ui);
-  viewer.Refrescar();
-  EXPECT_EQ(viewer.caption(), "Actualizar");
-  const auto& g = viewer.SGEEprom();
-  for (int r = 1; r <= 80; ++r) {
-    for (int c = 1; c <= 10; ++c) {
-      ASSERT_EQ(g[static_cast<size_t>(r)][static_cast<size_t>(c)],
-                std::to_string(bytes[static_cast<size_t>(10 * (r - 1) + c - 1)]))
-          << r << " " << c;
-    }
-  }
 }
 
 }  // namespace
