@@ -63,6 +63,7 @@ MainWindow::MainWindow(const ShellPaths& paths, util::UserInterface* ui, QWidget
       imagen_(std::make_unique<compiler::ImagenPrograma>()) {
   setObjectName(QStringLiteral("MDIMainForm"));
   askExpression = [this](const QString& label) { return fif_->ask(label); };
+  halt = [] { std::_Exit(0); };
   confirmReplace = [this](const QString& match) {
     ConfirmReplaceDialog dialog(this);
     EditorForm* form = editors_->active();
@@ -398,7 +399,12 @@ void MainWindow::insertTemplate(const QString& text) {
 void MainWindow::runDialogItem(DialogItem item, const QString& label) {
   if (editors_->active() == nullptr) return;
   const std::optional<QString> expression = askExpression(label);
-  if (!expression) return;
+  // Back to the editor, also where no window manager hands the focus back.
+  activateWindow();
+  if (!expression) {
+    editors_->active()->editor()->setFocus();
+    return;
+  }
   insertTemplate(qt(dialogTemplateText(item, expression->toStdString())));
 }
 
@@ -470,7 +476,7 @@ void MainWindow::salir() {
   if (!editors_->closeAll()) return;
   haltTimer_ = new QTimer(this);
   haltTimer_->setSingleShot(true);
-  connect(haltTimer_, &QTimer::timeout, [] { std::_Exit(0); });
+  connect(haltTimer_, &QTimer::timeout, this, [this] { halt(); });
   haltTimer_->start(5000);
   setWindowTitle(windowTitle() + QStringLiteral(" SALIR"));
   closing_ = true;

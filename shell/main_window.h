@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -29,7 +30,6 @@ class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
-class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -95,6 +95,9 @@ class MainWindow : public QMainWindow, public project::ProjectHost {
   // confirmation of each replacement.
   std::function<std::optional<QString>(const QString& label)> askExpression;
   ConfirmReplace confirmReplace;
+  // What the halt timer does 5 s after "Salir": end the process at once.
+  std::function<void()> halt;
+  bool haltPending() const { return haltTimer_ != nullptr && haltTimer_->isActive(); }
   // Runs a find or replace dialog; false when cancelled.
   std::function<bool(SearchDialog&)> runSearchDialog;
 

@@ -255,6 +255,7 @@ void MainWindow::findCommand(bool replace) {
   SearchDialog dialog(replace, this);
   dialog.load(search_);
   const bool accepted = runSearchDialog ? runSearchDialog(dialog) : dialog.exec() == QDialog::Accepted;
+  activateWindow();
   if (!accepted) return;
   dialog.store(search_);
   form->continueFromCaret = search_.fromCaret;

@@ -161,3 +161,57 @@ TEST_F(Settings, PlacementAndRecentFilesAreWrittenOnClose) {
 
 }  // namespace
 }  // namespace veltra::testing
+
+namespace veltra::testing {
+namespace {
+
+class Leaving : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    makeWindow();
+    window->halt = [this] { ++halts; };
+  }
+  int halts = 0;
+};
+
+TEST_F(Leaving, SalirMarksClosingStartsTheHaltTimerAndFreesTheLists) {
+  newDocument(QStringLiteral("DIM a AS INTEGER\r\na = 1\r\n"));
+  window->action("compilar")->trigger();
+  ASSERT_FALSE(window->compiler().ListaFinal.empty());
+  window->editors()->active()->editor()->setModified(false);
+  window->action("Salir")->trigger();
+  EXPECT_TRUE(window->closing());
+  EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" SALIR")));
+  EXPECT_TRUE(window->haltPending());
+  EXPECT_TRUE(window->compiler().ListaFinal.empty());
+  EXPECT_TRUE(window->compiler().ListaIntermedia.empty());
+  EXPECT_FALSE(window->isVisible());
+  // A second Salir does nothing.
+  const QString title = window->windowTitle();
+  window->salir();
+  EXPECT_EQ(window->windowTitle(), title);
+  EXPECT_EQ(halts, 0);
+}
+
+TEST_F(Leaving, CancelledSavePromptKeepsTheProgramRunning) {
+  shell::EditorForm* form = newDocument(QStringLiteral("x = 1"));
+  form->editor()->setModified(true);
+  window->editors()->askSaveChanges = [](shell::EditorForm*) { return QMessageBox::Cancel; };
+  window->salir();
+  EXPECT_FALSE(window->closing());
+  EXPECT_FALSE(window->haltPending());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->editors()->count(), 1);
+}
+
+TEST_F(Settings, CopyHexToClipBoardPutsTheListingOnTheClipboard) {
+  makeWindow({}, "CopyHexToClipBoard=SI\r\n");
+  newDocument(QStringLiteral("DIM a AS INTEGER\r\na = 1\r\n"));
+  window->action("compilar")->trigger();
+  ASSERT_FALSE(ui.clipboard.empty());
+  EXPECT_NE(ui.clipboard.back().find("\tdata 0x"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace veltra::testing
