@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "shell/basic_lexer.h"
 #include "shell/editor_form.h"
 #include "shell/editor_list.h"
 #include "shell/search_dialogs.h"
@@ -179,6 +180,42 @@ TEST_F(SearchAndReplace, FindSelectsAndNotFoundCollapsesTheSelection) {
   window->findAgain(true);
   form->editor()->getSelection(&line, &from, &lineTo, &to);
   EXPECT_EQ(from, 8);
+}
+
+}  // namespace
+}  // namespace veltra::testing
+
+namespace veltra::testing {
+namespace {
+
+class Highlighting : public Documents {
+ protected:
+  int styleAt(shell::EditorForm* form, int line, int index) {
+    QsciScintilla* ed = form->editor();
+    ed->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    return static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT,
+                                              static_cast<unsigned long>(ed->positionFromLineIndex(line, index))));
+  }
+};
+
+TEST_F(Highlighting, EditorsColourKeywordsAndCommentsOverLines) {
+  shell::EditorForm* form =
+      newDocument(QStringLiteral("If x Then\r\n{/* uno\r\nPrint dos\r\n/*} y = \"a\"\r\n"));
+  EXPECT_EQ(styleAt(form, 0, 0), shell::BasicLexer::ReservedWord);
+  EXPECT_EQ(styleAt(form, 0, 3), shell::BasicLexer::Identifier);
+  EXPECT_EQ(styleAt(form, 1, 4), shell::BasicLexer::Comment);
+  EXPECT_EQ(styleAt(form, 2, 0), shell::BasicLexer::Comment);
+  EXPECT_EQ(styleAt(form, 3, 4), shell::BasicLexer::Identifier);
+  EXPECT_EQ(styleAt(form, 3, 8), shell::BasicLexer::String);
+  // Closing the comment on line 2 restyles the lines after it.
+  form->editor()->insertAt(QStringLiteral("/*}"), 1, 7);
+  EXPECT_EQ(styleAt(form, 2, 0), shell::BasicLexer::Identifier);
+  QsciLexer* lexer = form->editor()->lexer();
+  EXPECT_STREQ(lexer->language(), "Basic");
+  EXPECT_EQ(lexer->description(shell::BasicLexer::ReservedWord), QStringLiteral("Reserved Word"));
+  EXPECT_EQ(lexer->defaultColor(shell::BasicLexer::String), QColor(0xFF, 0, 0));
+  EXPECT_TRUE(lexer->defaultFont(shell::BasicLexer::Comment).italic());
+  EXPECT_TRUE(lexer->defaultFont(shell::BasicLexer::ReservedWord).bold());
 }
 
 }  // namespace
