@@ -12,18 +12,7 @@
 
 namespace veltra::testing {
 
-void ensureQtApplication() {
-  if (QApplication::instance() != nullptr) return;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "test_shell";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Veltra - Norbex Control"));
-}
-
 void ShellFixture::SetUp() {
-  ensureQtApplication();
   std::filesystem::create_directories(dir / "help");
 }
 

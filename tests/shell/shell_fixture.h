@@ -11,9 +11,6 @@
 
 namespace veltra::testing {
 
-// The one QApplication of the test program (offscreen platform).
-void ensureQtApplication();
-
 // A main window over a settings file and help folder of its own.
 class ShellFixture : public ::testing::Test {
  protected:
