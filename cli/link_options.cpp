@@ -103,6 +103,7 @@ bool ConsoleLink::Open(const LinkOptions& options, std::ostream& err, const char
 AbortOnInterrupt::AbortOnInterrupt() {
   struct sigaction action {};
   action.sa_handler = onInterrupt;
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, &previous_);
 }

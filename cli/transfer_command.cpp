@@ -56,6 +56,10 @@ int runTransferCommand(const std::vector<std::string>& args, std::ostream& out, 
   com.ZurInicial = com.ZurFinal = std::to_string(*code);
   com.PonerEnHora = options.has("--set-clock");
   engine.Scan();
+  if (link::FlagAbortar) {
+    err << "Transferencia interrumpida\n";
+    return 1;
+  }
   if (com.ListaCodigos.empty()) return 1;
   switch (engine.GrabarPrograma()) {
     case link::ResultadoTransferencia::Programado:

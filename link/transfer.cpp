@@ -27,6 +27,15 @@ void AnadirByte(std::string& texto, uint8_t valor) {
   texto += "," + DosHex(valor);
 }
 
+// Library calls whose result is not used; one that raises is as good as unanswered.
+template <typename Llamada>
+void SinResultado(Llamada llamada) {
+  try {
+    llamada();
+  } catch (...) {
+  }
+}
+
 void QuitarPrimeraComa(std::string& texto) {
   if (!texto.empty() && texto[0] == ',') texto[0] = ' ';
 }
@@ -105,11 +114,10 @@ ResultadoTransferencia ControllerLink::GrabarPrograma() {
   const bool rs = com_.esRS();
 
   const uint8_t uno = 1;
-  try {
+  SinResultado([&] {
     bus_.EscribirBloqueEpromRegulador(puerto, rs, com_.CodigoRegulador, 0,
                                       kEepromMarcaTransferencia, 1, &uno);
-  } catch (...) {
-  }
+  });
   ui_.processEvents();
   ui_.wait(milliseconds(300));
   ui_.processEvents();
@@ -123,11 +131,10 @@ ResultadoTransferencia ControllerLink::GrabarPrograma() {
             .count());
   };
   const TVLNEscuchado destino = com_.ListaCodigos.front();
-  try {
+  SinResultado([&] {
     bus_.EscribirByteRegulador(puerto, rs, destino.codigo, kBloqueControl, kOffsetEstado,
                                kOrdenStop);
-  } catch (...) {
-  }
+  });
   ui_.clearTextos();
   ui_.clearResumen();
   Progreso(0, imagen.FinImagen - com_.InicioBasic);
@@ -242,11 +249,10 @@ ResultadoTransferencia ControllerLink::GrabarPrograma() {
   Trama fin;
   ConstruirTramaLoader(ComandoLoader::FinProgramacion, destino.codigo, 0, 0, 0, imagen, fin);
   EnviarTrama(fin);
-  try {
+  SinResultado([&] {
     bus_.EscribirByteRegulador(puerto, rs, destino.codigo, kBloqueControl, kOffsetEstado,
                                kOrdenResetPc);
-  } catch (...) {
-  }
+  });
   ui_.setCaption("Tiempo total " + segundos() + " s");
   std::string sufijo;
   if (com_.PonerEnHora) {

@@ -13,36 +13,72 @@
 namespace veltra {
 namespace {
 
+// veltra-cli as a child, its output (both streams) on a pipe; the environment is the test's.
+class VeltraCliProcess {
+ public:
+  explicit VeltraCliProcess(std::vector<std::string> args) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], 1);
+      dup2(out[1], 2);
+      close(out[0]);
+      std::vector<char*> argv{const_cast<char*>(VELTRA_CLI_PATH)};
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(VELTRA_CLI_PATH, argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    out_ = out[0];
+  }
+  ~VeltraCliProcess() {
+    if (out_ >= 0) close(out_);
+    if (pid_ > 0 && !waited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // Reads until the text has come (true) or the output ends; an empty text reads it all.
+  bool ReadUntil(const std::string& text) {
+    char buffer[4096];
+    while (text.empty() || output.find(text) == std::string::npos) {
+      const ssize_t n = read(out_, buffer, sizeof buffer);
+      if (n <= 0) return text.empty();
+      output.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+  }
+  void Notify(int sig) { kill(pid_, sig); }
+  // The rest of the output, then the exit code.
+  int Wait() {
+    ReadUntil({});
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    waited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string output;
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  bool waited_ = false;
+};
+
 struct CliResult {
   int code = -1;
   std::string out;
 };
 
-// veltra-cli with its output on a pipe; the environment is the test's.
 CliResult VeltraCli(std::vector<std::string> args) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(out[1], 2);
-    close(out[0]);
-    std::vector<char*> argv{const_cast<char*>(VELTRA_CLI_PATH)};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(VELTRA_CLI_PATH, argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  CliResult r;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) r.out.append(buffer, size_t(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  VeltraCliProcess cli(std::move(args));
+  const int code = cli.Wait();
+  return {code, cli.output};
 }
+
+const std::string kExample = std::string(VELTRA_SOURCE_DIR) + "/resources/ejemplos/deposito/";
 
 TEST(CliTransfer, ProgramsTheSimulatedControllerWithTheExample) {
   testing::TempDir dir;
@@ -52,7 +88,7 @@ TEST(CliTransfer, ProgramsTheSimulatedControllerWithTheExample) {
       {"--link", "rs", "--controller", "7", "--symlink", tty.string(), "--dump", dump.string()});
   ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
   setenv("DRIVERQ5_COM1", tty.c_str(), 1);
-  const std::string example = std::string(VELTRA_SOURCE_DIR) + "/resources/ejemplos/deposito/";
+  const std::string& example = kExample;
   const auto image = dir / "image.bin";
   const CliResult compiled = VeltraCli({"compile", example + "deposito.bas", "--project",
                                         example + "deposito.kvx", "--image", image.string()});
@@ -75,6 +111,28 @@ TEST(CliTransfer, ProgramsTheSimulatedControllerWithTheExample) {
   const std::string json = testing::TempDir::read(dump);
   EXPECT_NE(json.find("\"flash\": \"" + hex), std::string::npos);
   EXPECT_NE(json.find("\"mode\": \"firmware\""), std::string::npos);
+}
+
+TEST(CliTransfer, CtrlCEndsTheTransferCleanly) {
+  testing::TempDir dir;
+  const auto tty = dir / "tty";
+  const auto dump = dir / "dump.json";
+  testing::SimProcess sim({"--link", "rs", "--controller", "7", "--baud", "4800", "--symlink",
+                           tty.string(), "--dump", dump.string()});
+  ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
+  setenv("DRIVERQ5_COM1", tty.c_str(), 1);
+  VeltraCliProcess cli({"transfer", kExample + "deposito.bas", "--project",
+                        kExample + "deposito.kvx", "--port", "1", "--link", "rs", "--code", "7"});
+  ASSERT_TRUE(cli.ReadUntil("Bloque Posicion: 4000 - Reintento: 1\n")) << cli.output;
+  cli.Notify(SIGINT);
+  EXPECT_EQ(cli.Wait(), 1);
+  EXPECT_NE(cli.output.find("Transferencia interrumpida\n"), std::string::npos) << cli.output;
+  EXPECT_EQ(cli.output.find("Equipo programado"), std::string::npos);
+  EXPECT_EQ(sim.Signal(SIGTERM), 0);
+  // Neither end of programming nor reset: the controller stays in its boot loader.
+  const std::string json = testing::TempDir::read(dump);
+  EXPECT_NE(json.find("\"end_programming\": 0"), std::string::npos);
+  EXPECT_NE(json.find("\"mode\": \"bios\""), std::string::npos);
 }
 
 }  // namespace
