@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite; then the same suite
-# in a sanitizer build (set VELTRA_SKIP_SANITIZERS=1 to skip that for a quick local run).
+# Installs what is missing, builds, and runs the whole test suite; then the engines' suite
+# again in a sanitizer build (set VELTRA_SKIP_SANITIZERS=1 to skip that for a quick local run).
 source "$(dirname "$0")/scripts/common.sh"
 cd "$VELTRA_ROOT"
 
@@ -9,7 +9,11 @@ veltra_build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 
 if [ "${VELTRA_SKIP_SANITIZERS:-0}" != 1 ]; then
-  veltra_build build-asan -DVELTRA_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug
+  # The windows' tests ran above; the sanitizer pass covers every engine, the library,
+  # the simulator and the CLI, and leaves out the Qt IDE and the benchmarks to keep the
+  # suite's time down.
+  veltra_build build-asan -DVELTRA_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug \
+    -DVELTRA_BUILD_GUI=OFF -DVELTRA_BUILD_BENCH=OFF
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 
