@@ -203,34 +203,29 @@ void Monitor::Timer1Timer() {
   ui_.processEvents();
 }
 
-void Monitor::LeerReloj() {
+std::optional<link::Trama> Monitor::Pedir(link::TipoTramaRegulador tipo) {
   link::Trama trama;
-  link::ConstruirTramaRegulador(link::TipoTramaRegulador::LeerReloj, estado_.CodigoDepurador,
-                                estado_.rs, trama);
-  int16_t resultado = 0;
+  link::ConstruirTramaRegulador(tipo, estado_.CodigoDepurador, estado_.rs, trama);
   try {
-    resultado = enviar_(trama, estado_.PuertoDepurador);
+    if (enviar_(trama, estado_.PuertoDepurador) != 0) return trama;
   } catch (...) {
-    resultado = 0;
+    // A library fault counts as no answer.
   }
-  if (resultado == 0) return;
-  if (const std::optional<std::string> texto = link::TextoReloj(trama, estado_.rs)) {
+  return std::nullopt;
+}
+
+void Monitor::LeerReloj() {
+  const std::optional<link::Trama> r = Pedir(link::TipoTramaRegulador::LeerReloj);
+  if (!r) return;
+  if (const std::optional<std::string> texto = link::TextoReloj(*r, estado_.rs)) {
     estado_.panel.LabelHora = *texto;
   }
 }
 
 void Monitor::LeerVersionBios() {
-  link::Trama trama;
-  link::ConstruirTramaRegulador(link::TipoTramaRegulador::Identificar, estado_.CodigoDepurador,
-                                estado_.rs, trama);
-  int16_t resultado = 0;
-  try {
-    resultado = enviar_(trama, estado_.PuertoDepurador);
-  } catch (...) {
-    resultado = 0;
-  }
-  if (resultado == 0) return;
-  if (const std::optional<std::string> texto = TextoVersionBios(trama, estado_.rs)) {
+  const std::optional<link::Trama> r = Pedir(link::TipoTramaRegulador::Identificar);
+  if (!r) return;
+  if (const std::optional<std::string> texto = TextoVersionBios(*r, estado_.rs)) {
     estado_.panel.LabelVersBios = *texto;
   }
 }

@@ -59,6 +59,8 @@ class Monitor {
  private:
   void MensajeSinConexion();
   void Registrar(uint8_t bloque, uint8_t offset, uint16_t tamano);
+  // A controller frame of the kind and its answer; nullopt when nothing answered.
+  std::optional<link::Trama> Pedir(link::TipoTramaRegulador tipo);
   void LeerReloj();
   void LeerVersionBios();
   void LeerWatch();

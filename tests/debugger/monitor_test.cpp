@@ -14,6 +14,17 @@ int Tipo(const link::Trama& t, bool rs) {
   return t[rs ? 4 : 3];
 }
 
+// Answers the frames of one kind with the given bytes (from byte 0), then runs one tick.
+void TickConRespuesta(DebuggerFixture& f, bool rs, int tipo, const std::vector<uint8_t>& bytes) {
+  f.responder = [&bytes, rs, tipo](link::Trama& t) -> int16_t {
+    if (Tipo(t, rs) != tipo) return 0;
+    std::copy(bytes.begin(), bytes.end(), t.buffer.begin());
+    return 1;
+  };
+  f.monitor->BotonDepurarClick(true);
+  f.monitor->Timer1Timer();
+}
+
 TEST(Monitor, AnimarBeforeAnySearchShowsTheMessageAndStaysOff) {
   DebuggerFixture f;
   f.com->ListaCodigos.clear();
@@ -98,13 +109,7 @@ class RelojMonitor : public ::testing::TestWithParam<CasoReloj> {};
 TEST_P(RelojMonitor, ShowsTheClockAsTheLinkFormatsIt) {
   const CasoReloj& c = GetParam();
   DebuggerFixture f(c.rs);
-  f.responder = [&](link::Trama& t) -> int16_t {
-    if (Tipo(t, c.rs) != 1) return 0;
-    std::copy(c.respuesta.begin(), c.respuesta.end(), t.buffer.begin());
-    return 1;
-  };
-  f.monitor->BotonDepurarClick(true);
-  f.monitor->Timer1Timer();
+  TickConRespuesta(f, c.rs, 1, c.respuesta);
   EXPECT_EQ(f.estado.panel.LabelHora, c.texto);
   EXPECT_EQ(f.estado.panel.LabelCodigoRegulador, "7");
   EXPECT_EQ(f.estado.panel.Label4, "Última actualización a las 10:20:30 (Hora PC)");
@@ -137,13 +142,7 @@ TEST(Monitor, BiosVersionTextsAndUnansweredRequestsLeaveLabels) {
   };
   for (const Caso& c : casos) {
     DebuggerFixture f(c.rs);
-    f.responder = [&](link::Trama& t) -> int16_t {
-      if (Tipo(t, c.rs) != 0) return 0;
-      std::copy(c.respuesta.begin(), c.respuesta.end(), t.buffer.begin());
-      return 1;
-    };
-    f.monitor->BotonDepurarClick(true);
-    f.monitor->Timer1Timer();
+    TickConRespuesta(f, c.rs, 0, c.respuesta);
     EXPECT_EQ(f.estado.panel.LabelVersBios, c.texto);
     EXPECT_EQ(f.estado.panel.LabelHora, "-");
     ASSERT_EQ(f.enviadas.size(), 2u);
