@@ -43,7 +43,8 @@ QPixmap compilerPicture() {
   QPainter p(&picture);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(QColor(0x20, 0x50, 0xc0), 4, Qt::SolidLine, Qt::RoundCap));
-  for (int i = 0; i < 5; ++i) p.drawLine(10 + (i % 2) * 8, 16 + i * 14, 58 - (i % 3) * 6, 16 + i * 14);
+  for (int i = 0; i < 5; ++i)
+    p.drawLine(10 + (i % 2) * 8, 16 + i * 14, 58 - (i % 3) * 6, 16 + i * 14);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0x90, 0x90, 0x90));
   p.drawEllipse(QPoint(72, 66), 18, 18);
@@ -58,8 +59,9 @@ AboutBox::AboutBox(const QString& webAddress, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog),
       version_(new QLabel(this)) {
   setObjectName(QStringLiteral("AboutBox"));
-  setStyleSheet(QStringLiteral("#AboutBox { background: black; } "
-                               "#AboutPanel { background: white; }"));
+  setStyleSheet(
+      QStringLiteral("#AboutBox { background: black; } "
+                     "#AboutPanel { background: white; }"));
   auto* panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("AboutPanel"));
 
@@ -79,14 +81,14 @@ AboutBox::AboutBox(const QString& webAddress, QWidget* parent)
   heading->setFont(big);
   heading->setAlignment(Qt::AlignCenter);
 
-  auto* notice = new QLabel(
-      QStringLiteral("Entorno de desarrollo BASIC para los reguladores K480.\n"
-                     "© Norbex Control. Todos los derechos reservados."),
-      panel);
+  auto* notice =
+      new QLabel(QStringLiteral("Entorno de desarrollo BASIC para los reguladores K480.\n"
+                                "© Norbex Control. Todos los derechos reservados."),
+                 panel);
   notice->setAlignment(Qt::AlignCenter);
 
-  auto* web = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(webAddress.toHtmlEscaped()),
-                         panel);
+  auto* web =
+      new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(webAddress.toHtmlEscaped()), panel);
   web->setAlignment(Qt::AlignCenter);
   web->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
   connect(web, &QLabel::linkActivated, this,

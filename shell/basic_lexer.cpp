@@ -10,23 +10,34 @@ BasicLexer::BasicLexer(QObject* parent) : QsciLexerCustom(parent) {}
 
 QString BasicLexer::description(int style) const {
   switch (style) {
-    case Comment: return QStringLiteral("Comment");
-    case Identifier: return QStringLiteral("Identifier");
-    case ReservedWord: return QStringLiteral("Reserved Word");
-    case Space: return QStringLiteral("Space");
-    case String: return QStringLiteral("String");
-    case Test: return QStringLiteral("Test");
-    default: return {};
+    case Comment:
+      return QStringLiteral("Comment");
+    case Identifier:
+      return QStringLiteral("Identifier");
+    case ReservedWord:
+      return QStringLiteral("Reserved Word");
+    case Space:
+      return QStringLiteral("Space");
+    case String:
+      return QStringLiteral("String");
+    case Test:
+      return QStringLiteral("Test");
+    default:
+      return {};
   }
 }
 
 QColor BasicLexer::defaultColor(int style) const {
   switch (style) {
-    case Comment: return QColor(0xC0, 0xC0, 0xC0);
+    case Comment:
+      return QColor(0xC0, 0xC0, 0xC0);
     case ReservedWord:
-    case Test: return QColor(0x00, 0x00, 0xFF);
-    case String: return QColor(0xFF, 0x00, 0x00);
-    default: return QsciLexerCustom::defaultColor(style);
+    case Test:
+      return QColor(0x00, 0x00, 0xFF);
+    case String:
+      return QColor(0xFF, 0x00, 0x00);
+    default:
+      return QsciLexerCustom::defaultColor(style);
   }
 }
 
@@ -56,14 +67,21 @@ const char* BasicLexer::wordCharacters() const {
 
 int BasicLexer::styleOf(TokenKind kind) {
   switch (kind) {
-    case TokenKind::Comment: return Comment;
-    case TokenKind::Keyword: return ReservedWord;
-    case TokenKind::Space: return Space;
-    case TokenKind::String: return String;
-    case TokenKind::Test: return Test;
-    case TokenKind::Null: return -1;
+    case TokenKind::Comment:
+      return Comment;
+    case TokenKind::Keyword:
+      return ReservedWord;
+    case TokenKind::Space:
+      return Space;
+    case TokenKind::String:
+      return String;
+    case TokenKind::Test:
+      return Test;
+    case TokenKind::Null:
+      return -1;
     case TokenKind::Identifier:
-    case TokenKind::Other: break;
+    case TokenKind::Other:
+      break;
   }
   return Identifier;
 }

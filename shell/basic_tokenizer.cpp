@@ -8,15 +8,17 @@ namespace veltra::shell {
 namespace {
 
 constexpr std::array<std::string_view, 22> kKeywords = {
-    "IF",   "AND",  "AS",    "DIM",   "CHAR",  "OR",   "TO",   "ENDIF",
-    "FOR",  "ELSE", "SUB",   "WEND",  "THEN",  "LONG", "BYTE", "FLOAT",
+    "IF",    "AND",  "AS",   "DIM",    "CHAR",    "OR",    "TO",   "ENDIF",
+    "FOR",   "ELSE", "SUB",  "WEND",   "THEN",    "LONG",  "BYTE", "FLOAT",
     "WHILE", "STEP", "NEXT", "ENDSUB", "INTEGER", "RETURN"};
 
 bool isWordChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
-bool isLineEnd(char c) { return c == '\0' || c == '\r' || c == '\n'; }
+bool isLineEnd(char c) {
+  return c == '\0' || c == '\r' || c == '\n';
+}
 
 // Bytes of the UTF-8 character that starts with this byte (1 for a stray byte).
 size_t utf8Length(unsigned char lead) {

@@ -31,8 +31,7 @@ std::vector<CodeTemplate> parseCodeTemplates(std::string_view fileText) {
   for (size_t i = 0; i < templates.size(); ++i) {
     std::vector<std::string>& lines = bodies[i];
     while (!lines.empty() && util::trimBlanks(lines.back()).empty()) lines.pop_back();
-    for (size_t l = 0; l < lines.size(); ++l)
-      templates[i].text += (l > 0 ? "\r\n" : "") + lines[l];
+    for (size_t l = 0; l < lines.size(); ++l) templates[i].text += (l > 0 ? "\r\n" : "") + lines[l];
   }
   return templates;
 }

@@ -40,7 +40,9 @@ QPlainTextEdit* CompilePanes::makePane(const QString& name) {
   return pane;
 }
 
-int CompilePanes::indexOf(QWidget* page) const { return tabs_->indexOf(page); }
+int CompilePanes::indexOf(QWidget* page) const {
+  return tabs_->indexOf(page);
+}
 
 bool CompilePanes::eventFilter(QObject* watched, QEvent* event) {
   // A double click on any compiler pane empties "Compilador".
@@ -51,7 +53,9 @@ bool CompilePanes::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-bool CompilePanes::detailTabsVisible() const { return tabs_->isTabVisible(indexOf(parser_)); }
+bool CompilePanes::detailTabsVisible() const {
+  return tabs_->isTabVisible(indexOf(parser_));
+}
 
 void CompilePanes::toggleDetailTabs() {
   const bool visible = !detailTabsVisible();
@@ -64,9 +68,15 @@ void CompilePanes::setDetallesVisible(bool visible) {
   tabs_->setTabVisible(indexOf(detalles_), visible);
 }
 
-void CompilePanes::showCompilador() { tabs_->setCurrentWidget(compilador_); }
-void CompilePanes::showAyuda() { tabs_->setCurrentWidget(ayuda_); }
-void CompilePanes::showDetalles() { tabs_->setCurrentWidget(detalles_); }
+void CompilePanes::showCompilador() {
+  tabs_->setCurrentWidget(compilador_);
+}
+void CompilePanes::showAyuda() {
+  tabs_->setCurrentWidget(ayuda_);
+}
+void CompilePanes::showDetalles() {
+  tabs_->setCurrentWidget(detalles_);
+}
 
 void CompilePanes::clearAll() {
   for (QPlainTextEdit* pane : {compilador_, parser_, intermedio_, final_}) pane->clear();

@@ -8,7 +8,9 @@
 
 namespace veltra::shell {
 
-DocumentPrinter::DocumentPrinter() { setWrapMode(QsciScintilla::WrapWord); }
+DocumentPrinter::DocumentPrinter() {
+  setWrapMode(QsciScintilla::WrapWord);
+}
 
 void DocumentPrinter::setup(QWidget* parent) {
   QPageSetupDialog dialog(this, parent);

@@ -8,7 +8,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QVBoxLayout>
-
+#include <algorithm>
 #include <cctype>
 
 #include "shell/basic_lexer.h"
@@ -22,8 +22,12 @@ namespace {
 
 constexpr int kTemplateListId = 1;
 
-std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
-QString qt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+std::string utf8(const QString& text) {
+  return text.toUtf8().toStdString();
+}
+QString qt(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
@@ -96,25 +100,33 @@ void EditorForm::configureEditor() {
 
 QString EditorForm::lineBreak() const {
   switch (editor_->eolMode()) {
-    case QsciScintilla::EolUnix: return QStringLiteral("\n");
-    case QsciScintilla::EolMac: return QStringLiteral("\r");
-    case QsciScintilla::EolWindows: break;
+    case QsciScintilla::EolUnix:
+      return QStringLiteral("\n");
+    case QsciScintilla::EolMac:
+      return QStringLiteral("\r");
+    case QsciScintilla::EolWindows:
+      break;
   }
   return QStringLiteral("\r\n");
 }
 
-bool EditorForm::hasSelection() const { return editor_->hasSelectedText(); }
-
-bool EditorForm::isEmpty() const {
-  for (int line = 0; line < editor_->lines(); ++line)
-    if (!editor_->text(line).trimmed().isEmpty() &&
-        editor_->text(line) != QStringLiteral("\r\n") && editor_->text(line) != QStringLiteral("\n"))
-      return false;
-  return true;
+bool EditorForm::hasSelection() const {
+  return editor_->hasSelectedText();
 }
 
-bool EditorForm::isReadOnly() const { return editor_->isReadOnly(); }
-bool EditorForm::isModified() const { return editor_->isModified(); }
+bool EditorForm::isEmpty() const {
+  // Only line breaks: a line of blanks still holds something to find.
+  const QString text = editor_->text();
+  return std::all_of(text.begin(), text.end(),
+                     [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); });
+}
+
+bool EditorForm::isReadOnly() const {
+  return editor_->isReadOnly();
+}
+bool EditorForm::isModified() const {
+  return editor_->isModified();
+}
 
 QString EditorForm::documentName() const {
   if (fileName.isEmpty()) return QStringLiteral("Sin nombre") + QString::number(untitledNumber);
@@ -164,14 +176,15 @@ void EditorForm::insertTemplate(const QString& text) {
   editor_->insert(qt(prepared.text));
   if (prepared.caretLine) {
     const int caretLine = *prepared.caretLine - 1;
-    const QByteArray before =
-        editor_->text(caretLine).left(prepared.caretColumn - 1).toUtf8();
+    const QByteArray before = editor_->text(caretLine).left(prepared.caretColumn - 1).toUtf8();
     editor_->setCursorPosition(caretLine, static_cast<int>(before.size()));
   }
   editor_->endUndoAction();
 }
 
-std::string EditorForm::sourceBytes() const { return util::utf8ToCp1252(utf8(editor_->text())); }
+std::string EditorForm::sourceBytes() const {
+  return util::utf8ToCp1252(utf8(editor_->text()));
+}
 
 void EditorForm::completeTemplate() {
   if (templates_ == nullptr || templates_->empty()) return;
@@ -180,8 +193,8 @@ void EditorForm::completeTemplate() {
   editor_->getCursorPosition(&line, &index);
   const QByteArray before = editor_->text(line).toUtf8().left(index);
   qsizetype start = before.size();
-  while (start > 0 && (std::isalnum(static_cast<unsigned char>(before[start - 1])) ||
-                       before[start - 1] == '_'))
+  while (start > 0 &&
+         (std::isalnum(static_cast<unsigned char>(before[start - 1])) || before[start - 1] == '_'))
     --start;
   const std::string prefix = before.mid(start).toStdString();
   const auto matches = templatesStartingWith(*templates_, prefix);

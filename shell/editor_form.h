@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QWidget>
-
 #include <vector>
 
 #include "shell/code_templates.h"

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-
 #include <algorithm>
 
 #include "shell/basic_lexer.h"
@@ -18,10 +17,9 @@ namespace veltra::shell {
 EditorList::EditorList(QMdiArea* area, QObject* parent) : QObject(parent), area_(area) {
   askSaveChanges = [](EditorForm* form) {
     QApplication::beep();
-    return QMessageBox::question(form, QApplication::applicationName(),
-                                 saveChangesQuestion(form->documentName()),
-                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                 QMessageBox::Yes);
+    return QMessageBox::question(
+        form, QApplication::applicationName(), saveChangesQuestion(form->documentName()),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
   };
   askSaveName = [](EditorForm* form) {
     const QString folder = form->fileName.isEmpty() ? QString() : form->fileName;
@@ -72,8 +70,7 @@ EditorForm* EditorList::openFile(const QString& name) {
   }
   connect(form, &EditorForm::closeRequested, this, &EditorList::onCloseRequested);
   connect(form, &EditorForm::closed, this, &EditorList::onClosed);
-  connect(form->editor(), &QsciScintilla::modificationChanged, this,
-          &EditorList::documentsChanged);
+  connect(form->editor(), &QsciScintilla::modificationChanged, this, &EditorList::documentsChanged);
   QMdiSubWindow* window = area_->addSubWindow(form);
   window->setAttribute(Qt::WA_DeleteOnClose);
   editors_.push_back(form);
@@ -127,9 +124,14 @@ void EditorList::onCloseRequested(EditorForm* form, bool* allow) {
   if (!form->isModified()) return;
   area_->setActiveSubWindow(windowOf(form));
   switch (askSaveChanges(form)) {
-    case QMessageBox::Yes: *allow = save(form); break;
-    case QMessageBox::No: break;
-    default: *allow = false; break;
+    case QMessageBox::Yes:
+      *allow = save(form);
+      break;
+    case QMessageBox::No:
+      break;
+    default:
+      *allow = false;
+      break;
   }
 }
 

@@ -20,8 +20,10 @@ FifDialog::FifDialog(QWidget* parent)
   label_->setMinimumWidth(90);
   edit_->setMinimumWidth(320);
 
-  auto* ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
-  auto* no = new QPushButton(style()->standardIcon(QStyle::SP_DialogNoButton), QStringLiteral("No"), this);
+  auto* ok =
+      new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+  auto* no =
+      new QPushButton(style()->standardIcon(QStyle::SP_DialogNoButton), QStringLiteral("No"), this);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(no, &QPushButton::clicked, this, &QDialog::reject);

@@ -23,7 +23,9 @@ bool GuiUi::confirm(std::string_view question) {
                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-void GuiUi::processEvents() { QCoreApplication::processEvents(); }
+void GuiUi::processEvents() {
+  QCoreApplication::processEvents();
+}
 
 void GuiUi::copyToClipboard(std::string_view text) {
   QGuiApplication::clipboard()->setText(qt(text));

@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
-
 #include <filesystem>
 
 #include "busdriver/driverq5.h"

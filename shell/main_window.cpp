@@ -25,7 +25,6 @@
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
 #include <QVBoxLayout>
-
 #include <cstdlib>
 
 #include "shell/about_box.h"
@@ -45,7 +44,9 @@ namespace veltra::shell {
 
 namespace {
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
+QString qt(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 bool isSi(const std::optional<std::string>& value) {
   return util::equalsIgnoringCase(util::trimBlanks(value.value_or("")), "SI");
@@ -121,7 +122,9 @@ MainWindow::MainWindow(const ShellPaths& paths, util::UserInterface* ui, QWidget
   updateCommands();
 }
 
-MainWindow::~MainWindow() { delete printer_; }
+MainWindow::~MainWindow() {
+  delete printer_;
+}
 
 QAction* MainWindow::action(const QString& name) const {
   const auto it = actions_.find(name);
@@ -271,8 +274,10 @@ void MainWindow::loadPlacement() {
   const int top = util::intOr(ini.value("Main", "Top"), 0);
   const int w = util::intOr(ini.value("Main", "Width"), 0);
   const int h = util::intOr(ini.value("Main", "Height"), 0);
-  if (w > 0 && h > 0) setGeometry(left, top, w, h);
-  else resize(1280, 860);
+  if (w > 0 && h > 0)
+    setGeometry(left, top, w, h);
+  else
+    resize(1280, 860);
   if (util::intOr(ini.value("Main", "Maximized"), 0) != 0) setWindowState(Qt::WindowMaximized);
   statusBar()->setVisible(util::intOr(ini.value("Main", "ShowStatusbar"), 1) != 0);
   editors_->recentFiles().load(ini);
@@ -307,7 +312,9 @@ void MainWindow::openCommandLine(const QStringList& arguments) {
 
 // --- ProjectHost ---
 
-void MainWindow::closeAllEditors() { editors_->closeAll(); }
+void MainWindow::closeAllEditors() {
+  editors_->closeAll();
+}
 
 void MainWindow::openEditor(const std::filesystem::path& file) {
   editors_->openFile(QString::fromStdString(file.string()));
@@ -351,7 +358,7 @@ void MainWindow::compilarExecute() {
   const int last = ed->lines() - 1;
   if (last >= 0 && !ed->text(last).trimmed().isEmpty()) {
     ed->append(ed->eolMode() == QsciScintilla::EolUnix ? QStringLiteral("\n")
-                                                        : QStringLiteral("\r\n"));
+                                                       : QStringLiteral("\r\n"));
   }
   QCoreApplication::processEvents();
   panes_->showCompilador();
@@ -375,7 +382,9 @@ void MainWindow::compilarExecute() {
   if (failure) ui_->showMessage(*failure);
 }
 
-void MainWindow::verTabs() { panes_->toggleDetailTabs(); }
+void MainWindow::verTabs() {
+  panes_->toggleDetailTabs();
+}
 
 // --- Help ---
 

@@ -46,12 +46,13 @@ void MainWindow::buildActions() {
   };
   addCommand("actFileNew", "&New", QKeySequence::New, [this] { editors_->newDocument(); });
   addCommand("actFileOpen", "&Open...", QKeySequence::Open, [this] {
-    const QStringList files = QFileDialog::getOpenFileNames(
-        this, QStringLiteral("Abrir"), QString(),
-        QStringLiteral("fichero veltra (*.bas);;todo (*)"));
+    const QStringList files =
+        QFileDialog::getOpenFileNames(this, QStringLiteral("Abrir"), QString(),
+                                      QStringLiteral("fichero veltra (*.bas);;todo (*)"));
     for (const QString& file : files) editors_->openFile(file);
   });
-  addCommand("actFileSave", "&Save", QKeySequence::Save, [this] { editors_->save(editors_->active()); });
+  addCommand("actFileSave", "&Save", QKeySequence::Save,
+             [this] { editors_->save(editors_->active()); });
   addCommand("actFileSaveAs", "Save &As...", {}, [this] { editors_->saveAs(editors_->active()); });
   addCommand("actFileClose", "&Close", QKeySequence(Qt::CTRL | Qt::Key_F4), [this] {
     if (EditorForm* form = editors_->active()) editors_->close(form);
@@ -69,7 +70,8 @@ void MainWindow::buildActions() {
   addCommand("actEditRedo", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
              [editor] { editor()->redo(); });
   addCommand("actSearchFind", "&Find...", QKeySequence::Find, [this] { findCommand(false); });
-  addCommand("actSearchFindNext", "Find &Next", QKeySequence(Qt::Key_F3), [this] { findAgain(false); });
+  addCommand("actSearchFindNext", "Find &Next", QKeySequence(Qt::Key_F3),
+             [this] { findAgain(false); });
   addCommand("actSearchFindPrev", "Find &Previous", QKeySequence(Qt::SHIFT | Qt::Key_F3),
              [this] { findAgain(true); });
   addCommand("actSearchReplace", "&Replace...", QKeySequence(Qt::CTRL | Qt::Key_H),
@@ -81,8 +83,9 @@ void MainWindow::buildActions() {
   addCommand("MosaicoHorizontal", "Mosaico horizontal", {},
              [this] { tileSubWindows(Qt::Horizontal); });
   addCommand("MosaicoVertical", "Mosaico vertical", {}, [this] { tileSubWindows(Qt::Vertical); });
-  addCommand("compilar", "Compilar", QKeySequence(Qt::Key_F9), [this] { compilarExecute(); })
-      ->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  addCommand("compilar", "Compilar", QKeySequence(Qt::Key_F9), [this] {
+    compilarExecute();
+  })->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
   addCommand("VerTabs", "Ver/Ocultar detalles de compilación", QKeySequence(Qt::Key_F7),
              [this] { verTabs(); });
   addCommand("ManualProgramacion", "Manual Programación", {},
@@ -102,8 +105,9 @@ void MainWindow::buildActions() {
     about.versionLabel()->setText(kVersionText.trimmed());
     about.exec();
   });
-  addCommand("Salir", "Salir", {}, [this] { salir(); })
-      ->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+  addCommand("Salir", "Salir", {}, [this] {
+    salir();
+  })->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
   action("actFileNew")->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
   action("actFileOpen")->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
@@ -128,9 +132,8 @@ void MainWindow::buildMenus() {
 
   QMenu* edicion = bar->addMenu(QStringLiteral("&Edición"));
   for (const char* name : {"actEditUndo", "actEditRedo", "", "actEditCut", "actEditCopy",
-                           "actEditPaste", "actEditDelete", "actEditSelectAll", "",
-                           "actSearchFind", "actSearchFindNext", "actSearchFindPrev",
-                           "actSearchReplace"}) {
+                           "actEditPaste", "actEditDelete", "actEditSelectAll", "", "actSearchFind",
+                           "actSearchFindNext", "actSearchFindPrev", "actSearchReplace"}) {
     if (*name == '\0')
       edicion->addSeparator();
     else
@@ -197,7 +200,7 @@ void MainWindow::updateStatusBar() {
                           static_cast<unsigned long>(ed->positionFromLineIndex(line, index))));
     position = QString::asprintf(" %6d:%3d ", line + 1, column + 1);
     if (form->isModified()) modified = QStringLiteral("Modified");
-    mode = form->isReadOnly()  ? QStringLiteral("Solo Lectura")
+    mode = form->isReadOnly()    ? QStringLiteral("Solo Lectura")
            : ed->overwriteMode() ? QStringLiteral("Sobrescribir")
                                  : QStringLiteral("Insertar");
   }
@@ -219,8 +222,8 @@ void MainWindow::updateCommands() {
   action("actFileCloseAll")->setEnabled(editors_->count() > 0);
   action("actEditCut")->setEnabled(selection && !readOnly);
   action("actEditCopy")->setEnabled(selection);
-  action("actEditPaste")->setEnabled(ed && !readOnly &&
-                                     ed->SendScintilla(QsciScintillaBase::SCI_CANPASTE) != 0);
+  action("actEditPaste")
+      ->setEnabled(ed && !readOnly && ed->SendScintilla(QsciScintillaBase::SCI_CANPASTE) != 0);
   action("actEditDelete")->setEnabled(selection && !readOnly);
   action("actEditSelectAll")->setEnabled(form != nullptr);
   action("actEditUndo")->setEnabled(ed && ed->isUndoAvailable());
@@ -254,14 +257,15 @@ void MainWindow::findCommand(bool replace) {
   if (form == nullptr) return;
   SearchDialog dialog(replace, this);
   dialog.load(search_);
-  const bool accepted = runSearchDialog ? runSearchDialog(dialog) : dialog.exec() == QDialog::Accepted;
+  const bool accepted =
+      runSearchDialog ? runSearchDialog(dialog) : dialog.exec() == QDialog::Accepted;
   activateWindow();
   if (!accepted) return;
   dialog.store(search_);
   form->continueFromCaret = search_.fromCaret;
   if (!search_.text.empty()) {
-    runSearch(form->editor(), search_,
-              {search_.backwards, form->continueFromCaret, replace}, confirmReplace);
+    runSearch(form->editor(), search_, {search_.backwards, form->continueFromCaret, replace},
+              confirmReplace);
     form->continueFromCaret = true;
   }
   updateCommands();

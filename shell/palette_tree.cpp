@@ -51,10 +51,10 @@ std::vector<PaletteNode> paletteTree() {
                    "GetSegundos", "SetAnio", "SetDia", "SetDiaSemana", "SetHora", "SetMes",
                    "SetMinutos", "SetSegundos"})),
       node("Matemáticas", kFunctionsImage, leaves({"ABS", "+", "-", "*", "/", "%", "<>"})),
-      node("Horario", kFunctionsImage,
-           leaves({"EstaDentroDeHorario", "InputDias", "InputHoraIni", "InputHoraFin",
-                   "InputMinFin", "InputMinIni", "Dias", "HoraIni", "HoraFin", "MinFin",
-                   "MinIni"})),
+      node(
+          "Horario", kFunctionsImage,
+          leaves({"EstaDentroDeHorario", "InputDias", "InputHoraIni", "InputHoraFin", "InputMinFin",
+                  "InputMinIni", "Dias", "HoraIni", "HoraFin", "MinFin", "MinIni"})),
       node("Zurs", kFunctionsImage, leaves({"DesHabilitaZur", "EstadoZur", "HabilitaZur"})),
       node("Conversiones", kFunctionsImage,
            leaves({"TemperaturaDisplay", "Humedad", "Luminosidad", "TemperaturaKTY", "Tension",
@@ -99,18 +99,24 @@ PaletteAction paletteAction(std::string_view nodeText) {
 std::string dialogTemplateText(DialogItem item, std::string_view expression) {
   const std::string e(expression);
   switch (item) {
-    case DialogItem::Expresion: return e;
-    case DialogItem::IfThen: return "if " + e + " then\r\n|\r\nendif";
-    case DialogItem::IfThenElse: return "if " + e + " then\r\n|else\r\nendif";
-    case DialogItem::While: return "while |" + e + "\r\nwend";
-    case DialogItem::ForTo: return "for " + e + " to step\r\n|\r\nnext";
+    case DialogItem::Expresion:
+      return e;
+    case DialogItem::IfThen:
+      return "if " + e + " then\r\n|\r\nendif";
+    case DialogItem::IfThenElse:
+      return "if " + e + " then\r\n|else\r\nendif";
+    case DialogItem::While:
+      return "while |" + e + "\r\nwend";
+    case DialogItem::ForTo:
+      return "for " + e + " to step\r\n|\r\nnext";
   }
   return e;
 }
 
 std::string helpTopic(std::string_view nodeText) {
   static const std::pair<const char*, const char*> kOperatorPages[] = {
-      {"+", "suma"}, {"-", "resta"}, {"*", "mult"}, {"/", "div"}, {"%", "resto"}, {"<>", "distinto"}};
+      {"+", "suma"}, {"-", "resta"}, {"*", "mult"},
+      {"/", "div"},  {"%", "resto"}, {"<>", "distinto"}};
   for (const auto& [op, page] : kOperatorPages)
     if (nodeText == op) return page;
   return std::string(nodeText);

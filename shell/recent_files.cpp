@@ -8,7 +8,9 @@ namespace {
 
 constexpr const char* kSection = "MRUFiles";
 
-std::string keyOf(size_t number) { return "MRUFile" + std::to_string(number); }
+std::string keyOf(size_t number) {
+  return "MRUFile" + std::to_string(number);
+}
 
 }  // namespace
 

@@ -70,15 +70,14 @@ int runSearch(QsciScintilla* e, const SearchState& state, const SearchRun& run,
       ++count;
       break;
     }
-    const QByteArray match = e->bytes(static_cast<int>(found), static_cast<int>(matchEnd)).left(
-        static_cast<int>(matchEnd - found));
+    const QByteArray match = e->bytes(static_cast<int>(found), static_cast<int>(matchEnd))
+                                 .left(static_cast<int>(matchEnd - found));
     ++count;
     bool doReplace = match != replacement;
     if (doReplace && !all) {
       send(e, Sci::SCI_SETSEL, static_cast<unsigned long>(found), matchEnd);
       send(e, Sci::SCI_SCROLLCARET);
-      const ReplaceAnswer answer =
-          confirm ? confirm(QString::fromUtf8(match)) : ReplaceAnswer::All;
+      const ReplaceAnswer answer = confirm ? confirm(QString::fromUtf8(match)) : ReplaceAnswer::All;
       if (answer == ReplaceAnswer::Cancel) break;
       if (answer == ReplaceAnswer::All) all = true;
       doReplace = answer != ReplaceAnswer::No;

@@ -28,8 +28,7 @@ PreparedTemplate prepareTemplate(std::string_view text, int column, int line,
   // A final line break is dropped: the last line is not followed by one.
   if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
   if (indent > 0 && lines.size() >= 2)
-    for (size_t i = 1; i < lines.size(); ++i)
-      lines[i].insert(0, static_cast<size_t>(indent), ' ');
+    for (size_t i = 1; i < lines.size(); ++i) lines[i].insert(0, static_cast<size_t>(indent), ' ');
 
   PreparedTemplate prepared;
   for (size_t i = 0; i < lines.size(); ++i) {

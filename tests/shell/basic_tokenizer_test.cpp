@@ -42,31 +42,48 @@ TEST_P(TokenizerLines, GiveTheirTokens) {
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, TokenizerLines,
     ::testing::Values(
-        LineCase{"If x Then", {{K::Keyword, "If"}, {K::Space, " "}, {K::Identifier, "x"},
-                               {K::Space, " "}, {K::Keyword, "Then"}}},
+        LineCase{"If x Then",
+                 {{K::Keyword, "If"},
+                  {K::Space, " "},
+                  {K::Identifier, "x"},
+                  {K::Space, " "},
+                  {K::Keyword, "Then"}}},
         LineCase{"Print", {{K::Identifier, "Print"}}},
-        LineCase{"EnviaSms GoSub Beep", {{K::Identifier, "EnviaSms"}, {K::Space, " "},
-                                         {K::Identifier, "GoSub"}, {K::Space, " "},
-                                         {K::Identifier, "Beep"}}},
+        LineCase{"EnviaSms GoSub Beep",
+                 {{K::Identifier, "EnviaSms"},
+                  {K::Space, " "},
+                  {K::Identifier, "GoSub"},
+                  {K::Space, " "},
+                  {K::Identifier, "Beep"}}},
         LineCase{"x1", {{K::Identifier, "x"}, {K::Other, "1"}}},
         LineCase{"12", {{K::Other, "1"}, {K::Other, "2"}}},
         LineCase{"' comment", {{K::Comment, "' comment"}}},
-        LineCase{"' it's here", {{K::Comment, "' it'"}, {K::Identifier, "s"}, {K::Space, " "},
-                                 {K::Identifier, "here"}}},
+        LineCase{"' it's here",
+                 {{K::Comment, "' it'"},
+                  {K::Identifier, "s"},
+                  {K::Space, " "},
+                  {K::Identifier, "here"}}},
         LineCase{"REM note", {{K::Identifier, "REM"}, {K::Space, " "}, {K::Identifier, "note"}}},
-        LineCase{"a = \"abc", {{K::Identifier, "a"}, {K::Space, " "}, {K::Other, "="},
-                               {K::Space, " "}, {K::String, "\"abc"}}},
+        LineCase{"a = \"abc",
+                 {{K::Identifier, "a"},
+                  {K::Space, " "},
+                  {K::Other, "="},
+                  {K::Space, " "},
+                  {K::String, "\"abc"}}},
         LineCase{"\"x\"y", {{K::String, "\"x\""}, {K::Identifier, "y"}}},
         LineCase{"{ a", {{K::Identifier, "{"}, {K::Space, " "}, {K::Identifier, "a"}}},
-        LineCase{"endsub ENDIF wend_x", {{K::Keyword, "endsub"}, {K::Space, " "},
-                                         {K::Keyword, "ENDIF"}, {K::Space, " "},
-                                         {K::Identifier, "wend_x"}}},
+        LineCase{"endsub ENDIF wend_x",
+                 {{K::Keyword, "endsub"},
+                  {K::Space, " "},
+                  {K::Keyword, "ENDIF"},
+                  {K::Space, " "},
+                  {K::Identifier, "wend_x"}}},
         LineCase{"x\r\n", {{K::Identifier, "x"}, {K::Space, "\r\n"}}},
         LineCase{"ñ=1", {{K::Other, "ñ"}, {K::Other, "="}, {K::Other, "1"}}}));
 
 TEST(BasicKeywords, AreExactlyTheTwentyTwoWords) {
-  const char* keywords[] = {"IF",   "AND",  "AS",   "DIM",  "CHAR", "OR",     "TO",      "ENDIF",
-                            "FOR",  "ELSE", "SUB",  "WEND", "THEN", "LONG",   "BYTE",    "FLOAT",
+  const char* keywords[] = {"IF",    "AND",  "AS",   "DIM",    "CHAR",    "OR",    "TO",   "ENDIF",
+                            "FOR",   "ELSE", "SUB",  "WEND",   "THEN",    "LONG",  "BYTE", "FLOAT",
                             "WHILE", "STEP", "NEXT", "ENDSUB", "INTEGER", "RETURN"};
   for (const char* word : keywords) {
     EXPECT_TRUE(isBasicKeyword(word)) << word;
@@ -80,9 +97,9 @@ TEST(BasicKeywords, AreExactlyTheTwentyTwoWords) {
 
 TEST(BraceComment, ColoursThreeLinesAsComment) {
   RangeState range = RangeState::None;
-  EXPECT_EQ(tokenize("x {/* uno\r\n", range),
-            (Tokens{{K::Identifier, "x"}, {K::Space, " "}, {K::Comment, "{/* uno"},
-                    {K::Space, "\r\n"}}));
+  EXPECT_EQ(
+      tokenize("x {/* uno\r\n", range),
+      (Tokens{{K::Identifier, "x"}, {K::Space, " "}, {K::Comment, "{/* uno"}, {K::Space, "\r\n"}}));
   EXPECT_EQ(range, RangeState::BraceComment);
   EXPECT_EQ(tokenize("dos IF\r\n", range), (Tokens{{K::Comment, "dos IF"}, {K::Space, "\r\n"}}));
   EXPECT_EQ(range, RangeState::BraceComment);

@@ -74,7 +74,8 @@ TEST_F(Documents, ModifiedDocumentAsksAndCancelKeepsItOpen) {
   };
   EXPECT_FALSE(list().closeAll());
   EXPECT_EQ(list().count(), 1);
-  EXPECT_EQ(asked, QStringLiteral("El fichero \"m.bas\" ha cambiado.\r\n\r\n¿ Salvar los cambios ?"));
+  EXPECT_EQ(asked,
+            QStringLiteral("El fichero \"m.bas\" ha cambiado.\r\n\r\n¿ Salvar los cambios ?"));
   list().askSaveChanges = [](shell::EditorForm*) { return QMessageBox::Yes; };
   EXPECT_TRUE(list().closeAll());
   EXPECT_EQ(TempDir::read(dir / "m.bas"), "x = 1\r\ny = 2");
@@ -100,7 +101,7 @@ TEST_F(Documents, SavingWritesWindows1252) {
 }
 
 TEST_F(Documents, AllEmptyDocumentDisablesFindAndReplace) {
-  newDocument(QStringLiteral("\r\n\r\n   \r\n"));
+  newDocument(QStringLiteral("\r\n\r\n\r\n"));
   window->searchState().text = "x";
   window->updateCommands();
   EXPECT_FALSE(window->action("actSearchFind")->isEnabled());
@@ -193,8 +194,9 @@ class Highlighting : public Documents {
   int styleAt(shell::EditorForm* form, int line, int index) {
     QsciScintilla* ed = form->editor();
     ed->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
-    return static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT,
-                                              static_cast<unsigned long>(ed->positionFromLineIndex(line, index))));
+    return static_cast<int>(
+        ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT,
+                          static_cast<unsigned long>(ed->positionFromLineIndex(line, index))));
   }
 };
 

@@ -2,10 +2,10 @@
 // compiles against the example project.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <cstring>
 #include <regex>
 #include <sstream>
 

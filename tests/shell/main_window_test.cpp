@@ -41,13 +41,14 @@ TEST_F(Compile, SyntaxErrorLeavesTheReportAndTheFailureLine) {
                          "====================", "12:00:00      Fallo"}));
   const QStringList parser = lines(window->panes()->parser());
   ASSERT_FALSE(parser.isEmpty());
-  for (const QString& line : parser) EXPECT_TRUE(line.startsWith(QStringLiteral("--> "))) << line.toStdString();
+  for (const QString& line : parser)
+    EXPECT_TRUE(line.startsWith(QStringLiteral("--> "))) << line.toStdString();
   EXPECT_TRUE(parser.last().contains(QStringLiteral("linea 2")));
 }
 
 TEST_F(Compile, CorrectProgramLeavesTheStagesAndTheSummary) {
-  shell::EditorForm* form =
-      newDocument(QStringLiteral("DIM a AS INTEGER\r\na = 1\r\nWHILE a < 10\r\n  a = a + 1\r\nWEND"));
+  shell::EditorForm* form = newDocument(
+      QStringLiteral("DIM a AS INTEGER\r\na = 1\r\nWHILE a < 10\r\n  a = a + 1\r\nWEND"));
   window->action("compilar")->trigger();
   // The source gets its final line break.
   EXPECT_TRUE(form->editor()->text().endsWith(QStringLiteral("WEND\r\n")));

@@ -65,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleClickCase{"Sub", "Sub Subrutina()"},
                       DoubleClickCase{"EndSub", "EndSub"}, DoubleClickCase{"and", " and "},
                       DoubleClickCase{"or", " or "}, DoubleClickCase{"GetHora", "GetHora()"},
-                      DoubleClickCase{"Llamada a Sub", ""},
-                      DoubleClickCase{"Entradas Salidas", ""},
+                      DoubleClickCase{"Llamada a Sub", ""}, DoubleClickCase{"Entradas Salidas", ""},
                       DoubleClickCase{"Input", "Input()"}));
 
 TEST(PaletteDoubleClickDialogs, FiveItemsAskFirst) {
@@ -188,8 +187,10 @@ TEST_F(PaletteWindow, SelectingAnOperatorShowsItsPage) {
   window->paletteNodeSelected(node(QStringLiteral("%")));
   EXPECT_EQ(window->paletteSearch()->text(), QStringLiteral("%"));
   EXPECT_EQ(window->panes()->tabs()->currentWidget(), window->panes()->ayuda());
-  EXPECT_TRUE(window->panes()->ayuda()->source().toLocalFile().endsWith(QStringLiteral("help/resto.html")));
-  EXPECT_TRUE(window->panes()->ayuda()->toPlainText().contains(QStringLiteral("resto de la division")));
+  EXPECT_TRUE(
+      window->panes()->ayuda()->source().toLocalFile().endsWith(QStringLiteral("help/resto.html")));
+  EXPECT_TRUE(
+      window->panes()->ayuda()->toPlainText().contains(QStringLiteral("resto de la division")));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
-
 #include <filesystem>
 
 #include "shell/editor_form.h"
@@ -16,10 +15,11 @@ void ShellFixture::SetUp() {
   std::filesystem::create_directories(dir / "help");
 }
 
-void ShellFixture::TearDown() { window.reset(); }
+void ShellFixture::TearDown() {
+  window.reset();
+}
 
-void ShellFixture::makeWindow(const std::string& extraSettings,
-                              const std::string& mainSection) {
+void ShellFixture::makeWindow(const std::string& extraSettings, const std::string& mainSection) {
   window.reset();
   dir.write("veltra.ini",
             "[parametros]\r\nInicio_Basic=16384\r\nInicio_Bios=57344\r\n[Main]\r\nayuda=help/\r\n" +

@@ -19,9 +19,9 @@ class ShellFixture : public ::testing::Test {
 
   // Writes the settings file (its "Main" section, then extra sections) and creates the
   // window.
-  void makeWindow(const std::string& extraSettings = {},
-                  const std::string& mainSection =
-                      "MostrarColumnas=NO\r\nCopyHexToClipBoard=NO\r\n");
+  void makeWindow(
+      const std::string& extraSettings = {},
+      const std::string& mainSection = "MostrarColumnas=NO\r\nCopyHexToClipBoard=NO\r\n");
   // Writes a help page into the help folder.
   void writeHelpPage(const std::string& name, const std::string& body = "<p>ayuda</p>");
   // A new document holding the text; returns its editor window.
