@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "busdriver/driverq5.h"
+#include "link/port_map.h"
 #include "shell/about_box.h"
 #include "shell/main_window.h"
-#include "shell/port_environment.h"
 #include "util/file_messages.h"
 #include "util/ini_file.h"
 
@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   // The ports must be mapped before the bus library first opens one.
-  shell::exportPortMapping(settings);
+  link::exportarPuertos(settings);
 
   shell::MainWindow window(paths);
   QStringList files = QApplication::arguments();

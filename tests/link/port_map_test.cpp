@@ -25,5 +25,18 @@ TEST(PortMap, PuertosMapPortsUnlessTheEnvironmentAlreadyDoes) {
   EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST(PortMap, OnlyPorts1To20AreExportedAndCounted) {
+  unsetenv("DRIVERQ5_COM3");
+  setenv("DRIVERQ5_COM4", "/dev/keep", 1);
+  const util::IniFile ini =
+      util::IniFile::fromBytes("[puertos]\r\nCOM3=/tmp/pty3\r\nCOM4=/tmp/pty4\r\nCOM21=/tmp/no\r\n");
+  EXPECT_EQ(exportarPuertos(ini), 1);
+  EXPECT_STREQ(std::getenv("DRIVERQ5_COM3"), "/tmp/pty3");
+  EXPECT_STREQ(std::getenv("DRIVERQ5_COM4"), "/dev/keep");
+  EXPECT_EQ(std::getenv("DRIVERQ5_COM21"), nullptr);
+  unsetenv("DRIVERQ5_COM3");
+  unsetenv("DRIVERQ5_COM4");
+}
+
 }  // namespace
 }  // namespace veltra::link

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "shell/code_templates.h"
-#include "shell/port_environment.h"
 #include "shell/recent_files.h"
 #include "shell/search_state.h"
 #include "shell/shell_paths.h"
@@ -83,19 +82,6 @@ TEST(CodeTemplateFile, ParsesNamesDescriptionsAndBodies) {
   EXPECT_EQ(templates[1].text, "WHILE |\r\nWEND");
   EXPECT_EQ(templatesStartingWith(templates, "I").size(), 1u);
   EXPECT_TRUE(templatesStartingWith(templates, "x").empty());
-}
-
-TEST(PortMapping, ExportsUnsetVariablesOnly) {
-  ::unsetenv("DRIVERQ5_COM3");
-  ::setenv("DRIVERQ5_COM4", "/dev/keep", 1);
-  const util::IniFile ini = util::IniFile::fromBytes(
-      "[puertos]\r\nCOM3=/tmp/pty3\r\nCOM4=/tmp/pty4\r\nCOM21=/tmp/no\r\n");
-  EXPECT_EQ(exportPortMapping(ini), 1);
-  EXPECT_STREQ(std::getenv("DRIVERQ5_COM3"), "/tmp/pty3");
-  EXPECT_STREQ(std::getenv("DRIVERQ5_COM4"), "/dev/keep");
-  EXPECT_EQ(std::getenv("DRIVERQ5_COM21"), nullptr);
-  ::unsetenv("DRIVERQ5_COM3");
-  ::unsetenv("DRIVERQ5_COM4");
 }
 
 }  // namespace
