@@ -96,11 +96,18 @@ class Compiler {
   void AddParameter(const TOperando& record);
   int32_t tipoDe(std::string_view nombre);
   int32_t claseDe(std::string_view nombre);
+  // Both at once with one lookup; a missing or invalid name is reported with tipoDe's
+  // message when tipoPrimero, else with claseDe's, and gives 0 for both.
+  struct ClaseYTipo {
+    int32_t clase = 0;
+    int32_t tipo = 0;
+  };
+  ClaseYTipo claseYTipo(std::string_view nombre, bool tipoPrimero);
   std::string valorConstante(std::string_view nombre);
   std::optional<int> buscarRutina(std::string_view nombre) const;
 
   // --- Building blocks of the semantic actions ---
-  void Emit(uint8_t codigo, const TOperando& operando);
+  void Emit(uint8_t codigo, TOperando operando);
   // A "--> " line of the "Parser" pane, from its pieces; traceAt starts it with "linea N ".
   void Trace(std::initializer_list<std::string_view> parts);
   void traceAt(const TOperando& operando, std::initializer_list<std::string_view> parts);

@@ -1,5 +1,7 @@
 /* The BASIC grammar. Each action calls one semantic step of the compiler; markers are
-   empty rules whose steps read the values left of them on the stack ($0, $-1, ...). */
+   empty rules whose steps read the values left of them on the stack ($0, $-1, ...).
+   A rule's own values are popped once it is reduced, so its action moves those it hands
+   over by value; markers never move, as their values are read again later. */
 %code requires {
 #include "compiler/compiler.h"
 }
@@ -67,16 +69,16 @@ void veltra_error(Compiler& c, const char* message);
 program: stmt_list;
 
 declaration
-  : DIM IDENTIFIER AS INTEGER { ACT($$ = c.declareVariable($2, kTipoInteger)); }
-  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS INTEGER { ACT($$ = c.declareArray($2, $4, kTipoInteger)); }
-  | DIM IDENTIFIER AS CHAR { ACT($$ = c.declareVariable($2, kTipoChar)); }
-  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS CHAR { ACT($$ = c.declareArray($2, $4, kTipoChar)); }
-  | DIM IDENTIFIER AS BYTE { ACT($$ = c.declareVariable($2, kTipoByte)); }
-  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS BYTE { ACT($$ = c.declareArray($2, $4, kTipoByte)); }
-  | DIM IDENTIFIER AS FLOAT { ACT($$ = c.declareVariable($2, kTipoFloat)); }
-  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS FLOAT { ACT($$ = c.declareArray($2, $4, kTipoFloat)); }
-  | DIM IDENTIFIER AS LONG { ACT($$ = c.declareVariable($2, kTipoLong)); }
-  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS LONG { ACT($$ = c.declareArray($2, $4, kTipoLong)); }
+  : DIM IDENTIFIER AS INTEGER { ACT($$ = c.declareVariable(std::move($2), kTipoInteger)); }
+  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS INTEGER { ACT($$ = c.declareArray(std::move($2), $4, kTipoInteger)); }
+  | DIM IDENTIFIER AS CHAR { ACT($$ = c.declareVariable(std::move($2), kTipoChar)); }
+  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS CHAR { ACT($$ = c.declareArray(std::move($2), $4, kTipoChar)); }
+  | DIM IDENTIFIER AS BYTE { ACT($$ = c.declareVariable(std::move($2), kTipoByte)); }
+  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS BYTE { ACT($$ = c.declareArray(std::move($2), $4, kTipoByte)); }
+  | DIM IDENTIFIER AS FLOAT { ACT($$ = c.declareVariable(std::move($2), kTipoFloat)); }
+  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS FLOAT { ACT($$ = c.declareArray(std::move($2), $4, kTipoFloat)); }
+  | DIM IDENTIFIER AS LONG { ACT($$ = c.declareVariable(std::move($2), kTipoLong)); }
+  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS LONG { ACT($$ = c.declareArray(std::move($2), $4, kTipoLong)); }
   ;
 
 stmt_list
@@ -110,19 +112,19 @@ statement
   ;
 
 print_list
-  : expr { ACT($$ = c.countFirst($1)); }
-  | expr COMMA print_list { ACT($$ = c.countNext($3)); }
-  | STRING { ACT($$ = c.countFirst(c.stringConstant($1))); }
-  | STRING string_mark COMMA print_list { ACT($$ = c.countNext($4)); }
+  : expr { ACT($$ = c.countFirst(std::move($1))); }
+  | expr COMMA print_list { ACT($$ = c.countNext(std::move($3))); }
+  | STRING { ACT($$ = c.countFirst(c.stringConstant(std::move($1)))); }
+  | STRING string_mark COMMA print_list { ACT($$ = c.countNext(std::move($4))); }
   ;
 
 string_mark: %empty { ACT(c.stringConstant($0)); };
 
 return_stmt
-  : RETURN REALNUMBER { ACT(c.returnReal($1, $2)); }
-  | RETURN NUMBER { ACT(c.returnInteger($1, $2)); }
-  | RETURN IDENTIFIER { ACT(c.returnVariable($1, $2)); }
-  | RETURN { ACT(c.returnNothing($1)); }
+  : RETURN REALNUMBER { ACT(c.returnReal($1, std::move($2))); }
+  | RETURN NUMBER { ACT(c.returnInteger($1, std::move($2))); }
+  | RETURN IDENTIFIER { ACT(c.returnVariable($1, std::move($2))); }
+  | RETURN { ACT(c.returnNothing(std::move($1))); }
   ;
 
 for_mark: %empty { ACT(c.forMark($0)); };
@@ -135,8 +137,8 @@ for_stmt
   ;
 
 step_part
-  : STEP NUMBER { ACT(c.integerLiteral($2)); }
-  | STEP lvalue { ACT(c.stepVariable($2)); }
+  : STEP NUMBER { ACT(c.integerLiteral(std::move($2))); }
+  | STEP lvalue { ACT(c.stepVariable(std::move($2))); }
   ;
 
 while_mark: %empty { ACT(c.whileMark($0)); };
@@ -165,7 +167,7 @@ condition
   | expression relop expression { ACT(c.comparison($2)); }
   | condition OR condition { ACT(c.arithmetic($2, op::ADD, "+")); }
   | condition AND condition { ACT(c.arithmetic($2, op::MUL, "*")); }
-  | LPAREN condition RPAREN { $$ = $2; }
+  | LPAREN condition RPAREN { $$ = std::move($2); }
   ;
 
 relop
@@ -190,14 +192,14 @@ call_stmt
 
 arg_list
   : %empty { $$ = TOperando{}; $$.Nombre = "0"; }
-  | arg_list COMMA arg { $$ = c.countNext($1); }
-  | arg { $$ = c.countFirst($1); }
+  | arg_list COMMA arg { $$ = c.countNext(std::move($1)); }
+  | arg { $$ = c.countFirst(std::move($1)); }
   ;
 
 arg
-  : REALNUMBER { ACT($$ = c.callArgument($1, Argumento::Real)); }
-  | NUMBER { ACT($$ = c.callArgument($1, Argumento::Entero)); }
-  | IDENTIFIER { ACT($$ = c.callArgument($1, Argumento::Nombre)); }
+  : REALNUMBER { ACT($$ = c.callArgument(std::move($1), Argumento::Real)); }
+  | NUMBER { ACT($$ = c.callArgument(std::move($1), Argumento::Entero)); }
+  | IDENTIFIER { ACT($$ = c.callArgument(std::move($1), Argumento::Nombre)); }
   ;
 
 /* One marker serves both forms of SUB: two identical empty rules at the same place
@@ -217,11 +219,11 @@ param_list
   ;
 
 param
-  : IDENTIFIER AS INTEGER { ACT(c.parameter($1, kTipoInteger)); }
-  | IDENTIFIER AS CHAR { ACT(c.parameter($1, kTipoChar)); }
-  | IDENTIFIER AS BYTE { ACT(c.parameter($1, kTipoByte)); }
-  | IDENTIFIER AS FLOAT { ACT(c.parameter($1, kTipoFloat)); }
-  | IDENTIFIER AS LONG { ACT(c.parameter($1, kTipoLong)); }
+  : IDENTIFIER AS INTEGER { ACT(c.parameter(std::move($1), kTipoInteger)); }
+  | IDENTIFIER AS CHAR { ACT(c.parameter(std::move($1), kTipoChar)); }
+  | IDENTIFIER AS BYTE { ACT(c.parameter(std::move($1), kTipoByte)); }
+  | IDENTIFIER AS FLOAT { ACT(c.parameter(std::move($1), kTipoFloat)); }
+  | IDENTIFIER AS LONG { ACT(c.parameter(std::move($1), kTipoLong)); }
   ;
 
 assign_stmt: assignment;
@@ -229,15 +231,15 @@ assign_stmt: assignment;
 assignment: lvalue EQUAL expression { ACT(c.assignment($1)); };
 
 lvalue
-  : IDENTIFIER LBRACKET expr RBRACKET { ACT($$ = c.variableReference($1, true)); }
-  | IDENTIFIER { ACT($$ = c.variableReference($1, false)); }
+  : IDENTIFIER LBRACKET expr RBRACKET { ACT($$ = c.variableReference(std::move($1), true)); }
+  | IDENTIFIER { ACT($$ = c.variableReference(std::move($1), false)); }
   ;
 
 expression: expr;
 
 expr
-  : NUMBER { ACT($$ = c.integerLiteral($1)); }
-  | lvalue { ACT($$ = c.nameOperand($1)); }
+  : NUMBER { ACT($$ = c.integerLiteral(std::move($1))); }
+  | lvalue { ACT($$ = c.nameOperand(std::move($1))); }
   | expr PLUS expr { ACT(c.arithmetic($2, op::ADD, "+")); }
   | expr PERCENT expr { ACT(c.arithmetic($2, op::MOD, "%")); }
   | expr MINUS expr { ACT(c.arithmetic($2, op::SUB, "-")); }
@@ -245,8 +247,8 @@ expr
   | expr SLASH expr { ACT(c.arithmetic($2, op::DIV, "/")); }
   | MINUS expr %prec UMINUS { ACT(c.arithmetic($1, op::MENOS1, "--")); }
   | expr CARET expr
-  | LPAREN expr RPAREN { $$ = $2; }
-  | REALNUMBER { ACT($$ = c.realLiteral($1)); }
+  | LPAREN expr RPAREN { $$ = std::move($2); }
+  | REALNUMBER { ACT($$ = c.realLiteral(std::move($1))); }
   ;
 
 %%

@@ -1,7 +1,10 @@
 // The compile command: resets, loads the symbols, parses, routes the messages to the
 // panes and writes the intermediate listing.
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "compiler/compiler.h"
@@ -34,10 +37,9 @@ void forEachLine(std::string_view text, bool keepTrailingEmpty, Fn take) {
   if (start < text.size() || keepTrailingEmpty) take(text.substr(start));
 }
 
-std::vector<std::string> splitLines(std::string_view text, bool keepTrailingEmpty) {
-  std::vector<std::string> lines;
-  forEachLine(text, keepTrailingEmpty, [&](std::string_view line) { lines.emplace_back(line); });
-  return lines;
+bool hasLineBreak(std::string_view text) {
+  return std::memchr(text.data(), '\n', text.size()) != nullptr ||
+         std::memchr(text.data(), '\r', text.size()) != nullptr;
 }
 
 // A message line goes to "Parser" when it is a trace line, else to "Compilador" unless
@@ -45,14 +47,20 @@ std::vector<std::string> splitLines(std::string_view text, bool keepTrailingEmpt
 void route(const std::vector<std::string>& mensajes, std::vector<std::string>& compilador,
            std::vector<std::string>& parser) {
   parser.reserve(parser.size() + mensajes.size());
+  auto take = [&](std::string_view line) {
+    if (line.starts_with("-->") || line.find("-->") != std::string_view::npos) {
+      parser.emplace_back(line);
+    } else if (!isBlank(line)) {
+      compilador.emplace_back(line);
+    }
+  };
   for (const std::string& mensaje : mensajes) {
-    forEachLine(mensaje, true, [&](std::string_view line) {
-      if (line.find("-->") != std::string_view::npos) {
-        parser.emplace_back(line);
-      } else if (!isBlank(line)) {
-        compilador.emplace_back(line);
-      }
-    });
+    // Nearly every message is a single line.
+    if (hasLineBreak(mensaje)) {
+      forEachLine(mensaje, true, take);
+    } else {
+      take(mensaje);
+    }
   }
 }
 
@@ -70,16 +78,24 @@ std::string Compiler::stageLine(std::string_view text) const {
 }
 
 std::string textoDelEditor(std::string_view text) {
-  std::vector<std::string> lines = splitLines(text, false);
-  if (!lines.empty() && !isBlank(lines.back())) lines.emplace_back();
+  // Each break grows by at most one byte, and the last line and the empty one after it
+  // may add four: one allocation for the whole text.
+  const auto breaks = std::count(text.begin(), text.end(), '\n') +
+                      std::count(text.begin(), text.end(), '\r');
   std::string joined;
-  for (const std::string& line : lines) joined += line + "\r\n";
+  joined.reserve(text.size() + static_cast<size_t>(breaks) + 4);
+  std::optional<std::string_view> last;
+  forEachLine(text, false, [&](std::string_view line) {
+    joined.append(line).append("\r\n");
+    last = line;
+  });
+  if (last && !isBlank(*last)) joined.append("\r\n");
   return joined;
 }
 
 void Compiler::reiniciar(std::string source) {
-  // About one intermediate instruction per 6 source bytes in real programs.
-  const size_t expected = source.size() / 6;
+  // Dense code makes about one intermediate instruction per 3 source bytes.
+  const size_t expected = source.size() / 3;
   scanner.setSource(std::move(source));
   scanner.reset();
   ContadorEtiquetas = 0;

@@ -33,8 +33,8 @@ int32_t count(const TOperando& lista) {
 
 }  // namespace
 
-void Compiler::Emit(uint8_t codigo, const TOperando& operando) {
-  ListaIntermedia.push_back(TCodigoIntermedio{codigo, operando, {}});
+void Compiler::Emit(uint8_t codigo, TOperando operando) {
+  ListaIntermedia.push_back(TCodigoIntermedio{codigo, std::move(operando), {}});
 }
 
 void Compiler::Trace(std::initializer_list<std::string_view> parts) {
@@ -76,7 +76,7 @@ void Compiler::ReportSinLinea(std::string_view text) {
 
 void Compiler::emitLabelled(uint8_t codigo, TOperando operando, std::string_view prefijo) {
   operando.Nombre = cut(std::string(prefijo) + operando.Nombre, kMaxNombre);
-  Emit(codigo, operando);
+  Emit(codigo, std::move(operando));
 }
 
 // --- Declarations ---
@@ -135,8 +135,9 @@ TOperando Compiler::realLiteral(TOperando literal) {
 // A name as a value: a named constant loads its value; a variable loads itself, or its
 // address when it is a call argument.
 TOperando Compiler::namedValue(TOperando referencia, bool argument) {
-  referencia.Clase = claseDe(referencia.Nombre);
-  referencia.Tipo = tipoDe(referencia.Nombre);
+  const ClaseYTipo ct = claseYTipo(referencia.Nombre, false);
+  referencia.Clase = ct.clase;
+  referencia.Tipo = ct.tipo;
   const std::string_view prefix = argument ? "parametro de llamada " : "Expresion: ";
   if (referencia.Clase == kClaseConstante) {
     referencia.Nombre = valorConstante(referencia.Nombre);
@@ -168,8 +169,9 @@ TOperando Compiler::stringConstant(TOperando cadena) {
 }
 
 TOperando Compiler::variableReference(TOperando id, bool indexed) {
-  id.Tipo = tipoDe(id.Nombre);
-  id.Clase = claseDe(id.Nombre);
+  const ClaseYTipo ct = claseYTipo(id.Nombre, true);
+  id.Tipo = ct.tipo;
+  id.Clase = ct.clase;
   if (!indexed && esArray(id.Tipo)) {
     Report(id.Linea, "Error 2: la variable " + id.Nombre + " es un array. Debe acceder con []");
   } else if (indexed && !esArray(id.Tipo)) {
@@ -280,7 +282,7 @@ void Compiler::stepVariable(TOperando referencia) {
   traceAt(referencia, {"Expresion: Variable ", referencia.Nombre});
   referencia.Clase = kClaseVariable;
   referencia.Tipo = tipoDe(referencia.Nombre);
-  Emit(op::LOAD, referencia);
+  Emit(op::LOAD, std::move(referencia));
 }
 
 void Compiler::next(const TOperando& forToken) {
@@ -338,9 +340,9 @@ constexpr std::string_view kReturnEnMain =
 
 void Compiler::returnInteger(const TOperando& returnToken, TOperando literal) {
   if (AmbitoActual == 1) return Report(returnToken.Linea, kReturnEnMain);
-  literal = integerLiteral(literal);
+  literal = integerLiteral(std::move(literal));
   traceAt(literal, {"return NUMBER: ", literal.Nombre});
-  Emit(op::RET, literal);
+  Emit(op::RET, std::move(literal));
 }
 
 void Compiler::returnReal(const TOperando& returnToken, TOperando literal) {
@@ -348,7 +350,7 @@ void Compiler::returnReal(const TOperando& returnToken, TOperando literal) {
   literal.Clase = kClaseConstante;
   literal.Tipo = kTipoFloat;
   traceAt(literal, {"return REALNUMBER: ", literal.Nombre});
-  Emit(op::RET, literal);
+  Emit(op::RET, std::move(literal));
 }
 
 void Compiler::returnVariable(const TOperando& returnToken, TOperando id) {
@@ -356,7 +358,7 @@ void Compiler::returnVariable(const TOperando& returnToken, TOperando id) {
   id.Clase = kClaseVariable;
   id.Tipo = tipoDe(id.Nombre);
   traceAt(id, {"return VARIABLE: ", id.Nombre});
-  Emit(op::RET, id);
+  Emit(op::RET, std::move(id));
 }
 
 void Compiler::returnNothing(TOperando token) {
@@ -365,7 +367,7 @@ void Compiler::returnNothing(TOperando token) {
   token.Clase = kClaseConstante;
   token.Tipo = kTipoLong;
   traceAt(token, {"return NUMBER: 0"});
-  Emit(op::RET, token);
+  Emit(op::RET, std::move(token));
 }
 
 // --- Calls ---
@@ -376,13 +378,13 @@ TOperando Compiler::callArgument(TOperando argumento, Argumento clase) {
   switch (clase) {
     // A real literal is a constant like an integer one, so final code can load it.
     case Argumento::Entero:
-      return literalOperand(argumento, kTipoLong, "parametro de llamada NUMBER: ");
+      return literalOperand(std::move(argumento), kTipoLong, "parametro de llamada NUMBER: ");
     case Argumento::Real:
-      return literalOperand(argumento, kTipoFloat, "parametro de llamada REALNUMBER: ");
+      return literalOperand(std::move(argumento), kTipoFloat, "parametro de llamada REALNUMBER: ");
     case Argumento::Nombre:
       break;
   }
-  return namedValue(argumento, true);
+  return namedValue(std::move(argumento), true);
 }
 
 TOperando Compiler::countFirst(TOperando lista) {
@@ -426,7 +428,7 @@ bool Compiler::call(const TOperando& nombre, const TOperando& argumentos) {
   cuenta.Tipo = kTipoInteger;
   cuenta.Linea = nombre.Linea;
   traceAt(nombre, {"Expresion: Numero   ", cuenta.Nombre});
-  Emit(op::LOAD, cuenta);
+  Emit(op::LOAD, std::move(cuenta));
   TOperando llamada = entrada;
   llamada.Nombre = nombre.Nombre;
   llamada.Linea = nombre.Linea;
@@ -439,7 +441,7 @@ void Compiler::popResult(const TOperando& nombre) {
   traceAt(nombre, {"POP"});
   TOperando operando;
   operando.Linea = nombre.Linea;
-  Emit(op::POP, operando);
+  Emit(op::POP, std::move(operando));
 }
 
 // --- PRINT and ENVIASMS ---
@@ -457,7 +459,7 @@ void Compiler::print(const TOperando& printToken, const TOperando& x, const TOpe
   operando.Tipo = count(items);
   operando.Bloque = static_cast<uint8_t>(fila);
   operando.Offset = static_cast<uint8_t>(columna);
-  Emit(op::PRINT, operando);
+  Emit(op::PRINT, std::move(operando));
 }
 
 void Compiler::enviaSmsNumber(const TOperando& token, const TOperando& numero,
@@ -466,7 +468,7 @@ void Compiler::enviaSmsNumber(const TOperando& token, const TOperando& numero,
   TOperando operando;
   operando.Nombre = numero.Nombre;
   operando.Tipo = count(items);
-  Emit(op::ENVIA_SMS, operando);
+  Emit(op::ENVIA_SMS, std::move(operando));
 }
 
 void Compiler::enviaSmsVariable(const TOperando& token, const TOperando& referencia,

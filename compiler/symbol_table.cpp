@@ -4,28 +4,41 @@
 
 namespace veltra::compiler {
 
-void SymbolTable::clear() {
-  entries_.clear();
-  byName_.clear();
-  byAlias_.clear();
+namespace {
+
+std::optional<int> front(const std::vector<int>& entries) {
+  if (entries.empty()) return std::nullopt;
+  return entries.front();
 }
 
-int SymbolTable::append(const TOperando& entry) {
-  entries_.push_back(entry);
-  const int k = count();
-  byName_[entry.Nombre].push_back(k);
-  if (!entry.Alias.empty()) byAlias_[entry.Alias].push_back(k);
+std::optional<int> earliest(std::optional<int> a, std::optional<int> b) {
+  if (a && b) return std::min(*a, *b);
+  return a ? a : b;
+}
+
+}  // namespace
+
+void SymbolTable::clear() {
+  entries_.clear();
+  index_.clear();
+}
+
+int SymbolTable::append(TOperando entry) {
+  const int k = count() + 1;
+  index_[entry.Nombre].asName.push_back(k);
+  if (!entry.Alias.empty()) index_[entry.Alias].asAlias.push_back(k);
+  entries_.push_back(std::move(entry));
   return k;
 }
 
-std::optional<int> SymbolTable::first(const Index& index, std::string_view key) {
-  const auto it = index.find(key);
-  if (it == index.end() || it->second.empty()) return std::nullopt;
-  return it->second.front();
+const SymbolTable::Uses* SymbolTable::uses(std::string_view text) const {
+  const auto it = index_.find(text);
+  return it == index_.end() ? nullptr : &it->second;
 }
 
 std::optional<int> SymbolTable::findByName(std::string_view nombre) const {
-  return first(byName_, nombre);
+  const Uses* u = uses(nombre);
+  return u ? front(u->asName) : std::nullopt;
 }
 
 std::optional<int> SymbolTable::findByAlias(std::string_view alias) const {
@@ -36,20 +49,20 @@ std::optional<int> SymbolTable::findByAlias(std::string_view alias) const {
     }
     return std::nullopt;
   }
-  return first(byAlias_, alias);
+  const Uses* u = uses(alias);
+  return u ? front(u->asAlias) : std::nullopt;
 }
 
 std::optional<int> SymbolTable::findByNameOrAlias(std::string_view text) const {
-  const std::optional<int> byName = findByName(text);
-  const std::optional<int> byAlias = findByAlias(text);
-  if (byName && byAlias) return std::min(*byName, *byAlias);
-  return byName ? byName : byAlias;
+  if (text.empty()) return earliest(findByName(text), findByAlias(text));
+  const Uses* u = uses(text);
+  return u ? earliest(front(u->asName), front(u->asAlias)) : std::nullopt;
 }
 
 const std::vector<int>& SymbolTable::allNamed(std::string_view nombre) const {
   static const std::vector<int> kNone;
-  const auto it = byName_.find(nombre);
-  return it == byName_.end() ? kNone : it->second;
+  const Uses* u = uses(nombre);
+  return u ? u->asName : kNone;
 }
 
 }  // namespace veltra::compiler

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +12,7 @@
 namespace veltra::compiler {
 
 // TablaSimbolos: entries numbered from 1, never removed during a compilation. Searches
-// give the first match in table order; an index by name and by alias beside the entries
+// give the first match in table order; an index of names and aliases beside the entries
 // keeps them from walking the table.
 class SymbolTable {
  public:
@@ -26,7 +26,7 @@ class SymbolTable {
   TOperando& operator[](int k) { return entries_.at(static_cast<size_t>(k - 1)); }
   const TOperando& operator[](int k) const { return entries_.at(static_cast<size_t>(k - 1)); }
 
-  int append(const TOperando& entry);
+  int append(TOperando entry);
 
   // Parameters are added to the last entry through this, so the index stays right.
   TOperando& last() { return entries_.back(); }
@@ -38,17 +38,25 @@ class SymbolTable {
   const std::vector<int>& allNamed(std::string_view nombre) const;
 
  private:
-  // Looked up by string_view without building a key string.
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  // The entries a text names, as a name and as an alias: one lookup answers both.
+  struct Uses {
+    std::vector<int> asName;
+    std::vector<int> asAlias;
   };
-  using Index = std::unordered_map<std::string, std::vector<int>, NameHash, std::equal_to<>>;
-  static std::optional<int> first(const Index& index, std::string_view key);
+  // Looked up by string_view without building a key string; FNV-1a, as names are short.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const {
+      uint64_t h = 14695981039346656037ull;
+      for (const char ch : text) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+      return static_cast<size_t>(h);
+    }
+  };
+  using Index = std::unordered_map<std::string, Uses, TextHash, std::equal_to<>>;
+  const Uses* uses(std::string_view text) const;
 
   std::vector<TOperando> entries_;
-  Index byName_;
-  Index byAlias_;
+  Index index_;
 };
 
 }  // namespace veltra::compiler

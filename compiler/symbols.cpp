@@ -55,7 +55,7 @@ void Compiler::Insert(TOperando record, uint8_t bloque, uint8_t offset) {
     abortRequest = true;
     return;
   }
-  TablaSimbolos.append(record);
+  TablaSimbolos.append(std::move(record));
 }
 
 void Compiler::AddParameter(const TOperando& record) {
@@ -100,19 +100,23 @@ const TOperando* Compiler::valueEntry(std::string_view nombre, std::string_view 
   return nullptr;
 }
 
+Compiler::ClaseYTipo Compiler::claseYTipo(std::string_view nombre, bool tipoPrimero) {
+  if (abortRequest) return {};
+  if (const auto tipo = parameterType(nombre)) return {kClaseVariable, *tipo};
+  static const std::string kNoValido = sb(" no válido");
+  const TOperando* e =
+      tipoPrimero ? valueEntry(nombre, "Error 9: Variable ", "Error 10: Tipo de ", " no valido")
+                  : valueEntry(nombre, "Error 11: Variable ", "Error 12: Tipo de ", kNoValido);
+  if (!e) return {};
+  return {e->Clase, e->Tipo};
+}
+
 int32_t Compiler::tipoDe(std::string_view nombre) {
-  if (abortRequest) return 0;
-  if (const auto tipo = parameterType(nombre)) return *tipo;
-  const TOperando* e = valueEntry(nombre, "Error 9: Variable ", "Error 10: Tipo de ", " no valido");
-  return e ? e->Tipo : 0;
+  return claseYTipo(nombre, true).tipo;
 }
 
 int32_t Compiler::claseDe(std::string_view nombre) {
-  if (abortRequest) return 0;
-  if (parameterType(nombre)) return kClaseVariable;
-  static const std::string kNoValido = sb(" no válido");
-  const TOperando* e = valueEntry(nombre, "Error 11: Variable ", "Error 12: Tipo de ", kNoValido);
-  return e ? e->Clase : 0;
+  return claseYTipo(nombre, false).clase;
 }
 
 std::string Compiler::valorConstante(std::string_view nombre) {
