@@ -1,97 +1,141 @@
 #include "compiler/scanner.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
-#include "compiler/text.h"
 #include "compiler/tokens.h"
 
 namespace veltra::compiler {
 
 namespace {
 
-struct Keyword {
-  std::string_view text;
-  int token;
+enum class Kind : uint8_t { Illegal, End, Letter, Digit, Blank, Newline, Quote, Comment, Operator };
+
+struct CharClass {
+  Kind kind = Kind::Illegal;
+  bool inName = false;       // may follow the first letter of a name
+  int token = tok::ILLEGAL;  // of an operator standing alone
 };
 
-constexpr std::array<Keyword, 26> kKeywords = {{
-    {"DIM", tok::DIM},         {"AS", tok::AS},
-    {"IF", tok::IF},           {"ELSE", tok::ELSE},
-    {"ENDIF", tok::ENDIF},     {"THEN", tok::THEN},
-    {"GOSUB", tok::GOSUB},     {"RETURN", tok::RETURN},
-    {"FOR", tok::FOR},         {"TO", tok::TO},
-    {"NEXT", tok::NEXT},       {"WHILE", tok::WHILE},
-    {"WEND", tok::WEND},       {"SUB", tok::SUB},
-    {"ENDSUB", tok::ENDSUB},   {"AND", tok::AND},
-    {"OR", tok::OR},           {"STEP", tok::STEP},
-    {"CHAR", tok::CHAR},       {"BYTE", tok::BYTE},
-    {"INTEGER", tok::INTEGER}, {"FLOAT", tok::FLOAT},
-    {"LONG", tok::LONG},       {"PRINT", tok::PRINT},
-    {"STRING", tok::STRING},   {"ENVIASMS", tok::ENVIASMS},
-}};
+constexpr std::array<CharClass, 256> kClasses = [] {
+  std::array<CharClass, 256> c{};
+  c[0].kind = Kind::End;  // a NUL byte ends the input like the end of the text
+  for (int ch = 'A'; ch <= 'Z'; ++ch) c[ch] = c[ch - 'A' + 'a'] = {Kind::Letter, true};
+  for (int ch = '0'; ch <= '9'; ++ch) c[ch] = {Kind::Digit, true};
+  c['_'].inName = true;
+  for (unsigned char ch : {' ', '\t', '\f', '\r'}) c[ch].kind = Kind::Blank;  // CR reads as a space
+  c['\n'].kind = Kind::Newline;
+  c['"'].kind = Kind::Quote;
+  c['\''].kind = Kind::Comment;
+  const std::pair<char, int> operators[] = {
+      {':', tok::COLON},    {',', tok::COMMA},    {'.', tok::DOT},       {'=', tok::EQUAL},
+      {'>', tok::GT},       {'[', tok::LBRACKET}, {'(', tok::LPAREN},    {'<', tok::LT},
+      {']', tok::RBRACKET}, {')', tok::RPAREN},   {';', tok::SEMICOLON}, {'%', tok::PERCENT},
+      {'/', tok::SLASH},    {'-', tok::MINUS},    {'*', tok::TIMES},     {'+', tok::PLUS}};
+  for (const auto& [ch, token] : operators)
+    c[static_cast<unsigned char>(ch)] = {Kind::Operator, false, token};
+  return c;
+}();
 
-// Token of each single-character rule from 6 to 29, by rule number.
-int tokenOfRule(int rule) {
-  switch (rule) {
-    case 4:
-      return tok::STRING;
-    case 6:
-      return tok::COLON;
-    case 7:
-      return tok::COMMA;
-    case 8:
-      return tok::NUMBER;
-    case 9:
-      return tok::DOT;
-    case 10:
-      return tok::DOTDOT;
-    case 11:
-      return tok::EQUAL;
-    case 12:
-      return tok::GE;
-    case 13:
-      return tok::GT;
-    case 14:
-      return tok::LBRACKET;
-    case 15:
-      return tok::LE;
-    case 16:
-      return tok::LPAREN;
-    case 17:
-      return tok::LT;
-    case 18:
-      return tok::NE;
-    case 19:
-      return tok::RBRACKET;
-    case 20:
-      return tok::REALNUMBER;
-    case 21:
-      return tok::RPAREN;
-    case 22:
-      return tok::SEMICOLON;
-    case 23:
-      return tok::PERCENT;
-    case 24:
-      return tok::SLASH;
-    case 25:
-      return tok::MINUS;
-    case 26:
-      return tok::TIMES;
-    case 27:
-      return tok::PLUS;
-    case 28:
-      return tok::STARSTAR;
+const CharClass& classOf(char ch) {
+  return kClasses[static_cast<unsigned char>(ch)];
+}
+
+bool isDigit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
+
+// The two-character operators; 0 when first and second make none.
+int pairToken(char first, char second) {
+  switch (first) {
+    case '.':
+      return second == '.' ? tok::DOTDOT : 0;
+    case '>':
+      return second == '=' ? tok::GE : 0;
+    case '<':
+      return second == '=' ? tok::LE : second == '>' ? tok::NE : 0;
+    case '*':
+      return second == '*' ? tok::STARSTAR : 0;
     default:
-      return tok::ILLEGAL;
+      return 0;
   }
 }
 
-bool isLetter(unsigned char ch) {
-  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+// A word of up to eight characters in one integer, first character highest, so that the
+// keyword lookup is a switch on integers. Names hold no NUL, so words of different
+// lengths pack differently.
+constexpr size_t kLongestKeyword = 8;
+constexpr uint64_t pack(std::string_view word) {
+  uint64_t packed = 0;
+  for (char ch : word) packed = packed << 8 | static_cast<unsigned char>(ch);
+  return packed;
 }
-bool isDigit(unsigned char ch) {
-  return ch >= '0' && ch <= '9';
+
+// Clearing bit 5 of every byte makes lower-case letters upper case; in a name it moves
+// digits and '_' to no letter, so a keyword matches whatever the case of its letters.
+constexpr uint64_t kFoldCase = 0xDFDFDFDFDFDFDFDF;
+
+// The token of a name given packed.
+int keywordToken(uint64_t packed, size_t length) {
+  if (length > kLongestKeyword) return tok::IDENTIFIER;
+  switch (packed & kFoldCase) {
+    case pack("DIM"):
+      return tok::DIM;
+    case pack("AS"):
+      return tok::AS;
+    case pack("IF"):
+      return tok::IF;
+    case pack("ELSE"):
+      return tok::ELSE;
+    case pack("ENDIF"):
+      return tok::ENDIF;
+    case pack("THEN"):
+      return tok::THEN;
+    case pack("GOSUB"):
+      return tok::GOSUB;
+    case pack("RETURN"):
+      return tok::RETURN;
+    case pack("FOR"):
+      return tok::FOR;
+    case pack("TO"):
+      return tok::TO;
+    case pack("NEXT"):
+      return tok::NEXT;
+    case pack("WHILE"):
+      return tok::WHILE;
+    case pack("WEND"):
+      return tok::WEND;
+    case pack("SUB"):
+      return tok::SUB;
+    case pack("ENDSUB"):
+      return tok::ENDSUB;
+    case pack("AND"):
+      return tok::AND;
+    case pack("OR"):
+      return tok::OR;
+    case pack("STEP"):
+      return tok::STEP;
+    case pack("CHAR"):
+      return tok::CHAR;
+    case pack("BYTE"):
+      return tok::BYTE;
+    case pack("INTEGER"):
+      return tok::INTEGER;
+    case pack("FLOAT"):
+      return tok::FLOAT;
+    case pack("LONG"):
+      return tok::LONG;
+    case pack("PRINT"):
+      return tok::PRINT;
+    case pack("STRING"):
+      return tok::STRING;
+    case pack("ENVIASMS"):
+      return tok::ENVIASMS;
+    default:
+      return tok::IDENTIFIER;
+  }
 }
 
 }  // namespace
@@ -101,237 +145,141 @@ Scanner::Scanner(std::vector<std::string>& mensajes, util::UserInterface& ui)
 
 void Scanner::reset() {
   mensajes_.clear();
-  readPosition_ = 0;
-  pushedBack_.clear();
-  consumed_ = 0;
+  position_ = 0;
   lines_ = 0;
-  lastCountedLineFeed_ = -1;
-  lexeme_.clear();
-  lexemePositions_.clear();
   atEnd_ = false;
   value_ = TOperando{};
 }
 
-char Scanner::charAt(size_t position) const {
-  if (position >= source_.size()) return '\0';
-  const char ch = source_[position];
-  return ch == '\r' ? ' ' : ch;
-}
-
-size_t Scanner::readChar() {
-  size_t position;
-  if (!pushedBack_.empty()) {
-    position = pushedBack_.back();
-    pushedBack_.pop_back();
-  } else {
-    position = readPosition_;
-    if (readPosition_ < source_.size()) ++readPosition_;
-  }
-  ++consumed_;
-  return position;
-}
-
-void Scanner::pushBack(size_t position) {
-  if (pushedBack_.size() >= kMaxDevueltos)
-    throw ScannerError("LexLib: cuidado input buffer overflow");
-  pushedBack_.push_back(position);
-  --consumed_;
-}
-
-void Scanner::append(size_t position) {
-  if (lexeme_.size() >= kMaxLexema) throw ScannerError("LexLib: yytext overflow");
-  const char ch = charAt(position);
-  lexeme_.push_back(ch);
-  lexemePositions_.push_back(position);
-  if (ch == '\n' && static_cast<int64_t>(position) > lastCountedLineFeed_) {
-    ++lines_;
-    lastCountedLineFeed_ = static_cast<int64_t>(position);
-  }
-}
-
-Scanner::Step Scanner::step(State state, unsigned char ch) const {
-  auto to = [](State next, int rule) { return Step{true, next, rule}; };
-  switch (state) {
-    case State::Start:
-      if (ch == 0) return {};
-      if (isLetter(ch)) return to(State::Ident, 5);
-      if (isDigit(ch)) return to(State::Number, 8);
-      switch (ch) {
-        case '\'':
-          return to(State::Final, 1);
-        case '"':
-          return to(State::Text, 34);
-        case ':':
-          return to(State::Final, 6);
-        case ',':
-          return to(State::Final, 7);
-        case '.':
-          return to(State::Dot, 9);
-        case '=':
-          return to(State::Final, 11);
-        case '>':
-          return to(State::Gt, 13);
-        case '[':
-          return to(State::Final, 14);
-        case '(':
-          return to(State::Final, 16);
-        case '<':
-          return to(State::Lt, 17);
-        case ']':
-          return to(State::Final, 19);
-        case ')':
-          return to(State::Final, 21);
-        case ';':
-          return to(State::Final, 22);
-        case '%':
-          return to(State::Final, 23);
-        case '/':
-          return to(State::Final, 24);
-        case '-':
-          return to(State::Final, 25);
-        case '*':
-          return to(State::Star, 26);
-        case '+':
-          return to(State::Final, 27);
-        case '\n':
-          return to(State::Final, 29);
-        case ' ':
-          return to(State::Final, 30);
-        case '\t':
-          return to(State::Final, 31);
-        case '\f':
-          return to(State::Final, 32);
-        case '\r':
-          return to(State::Final, 33);
-        default:
-          return to(State::Final, 34);
-      }
-    case State::Ident:
-      if (isLetter(ch) || isDigit(ch) || ch == '_') return to(State::Ident, 5);
-      return {};
-    case State::Number:
-      if (isDigit(ch)) return to(State::Number, 8);
-      if (ch == '.') return to(State::NumberDot, 0);
-      return {};
-    case State::NumberDot:
-    case State::Real:
-      if (isDigit(ch)) return to(State::Real, 20);
-      return {};
-    case State::Dot:
-      if (ch == '.') return to(State::Final, 10);
-      return {};
-    case State::Gt:
-      if (ch == '=') return to(State::Final, 12);
-      return {};
-    case State::Lt:
-      if (ch == '=') return to(State::Final, 15);
-      if (ch == '>') return to(State::Final, 18);
-      return {};
-    case State::Star:
-      if (ch == '*') return to(State::Final, 28);
-      return {};
-    case State::Text:
-    case State::TextBackslash:
-      if (ch == 0 || ch == '\n') return {};
-      // After a backslash a quote may stand inside the literal or close it.
-      if (ch == '"') return state == State::Text ? to(State::Final, 4) : to(State::Text, 4);
-      if (ch == '\\') return to(State::TextBackslash, 0);
-      return to(State::Text, 0);
-    case State::Final:
-      return {};
-  }
-  return {};
-}
-
+// Each rule reads the longest text its token may take. When the text a rule could still
+// have taken (a number up to a trailing point, a literal up to the line end) passes the
+// lexeme limit, the scan stops at the first character past the limit.
 int Scanner::nextToken() {
+  if (atEnd_) return tok::Fin;
+  // The NUL std::string keeps after the text stops every loop at its end.
+  const char* const s = source_.c_str();
+  size_t start = 0;
+  size_t length = 0;
+  int token = tok::ILLEGAL;
+  // Blanks and comments go round again; a token with a value leaves for the code below.
   while (true) {
-    if (atEnd_) return tok::Fin;
-    lexeme_.clear();
-    lexemePositions_.clear();
-    State state = State::Start;
-    size_t bestLength = 0;
-    int bestRule = 0;
-    while (state != State::Final) {
-      const size_t position = readChar();
-      const Step next = step(state, static_cast<unsigned char>(charAt(position)));
-      if (!next.exists) {
-        pushBack(position);
-        break;
-      }
-      append(position);
-      state = next.next;
-      if (next.rule == 5) {
-        bestRule = lexeme_ == "REM" ? 2 : lexeme_ == "rem" ? 3 : 5;
-        bestLength = lexeme_.size();
-      } else if (next.rule != 0) {
-        bestRule = next.rule;
-        bestLength = lexeme_.size();
-      }
-    }
-    if (bestRule == 0) {
-      atEnd_ = true;
-      pushedBack_.clear();
-      return tok::Fin;
-    }
-    while (lexeme_.size() > bestLength) {
-      pushBack(lexemePositions_.back());
-      lexemePositions_.pop_back();
-      lexeme_.pop_back();
-    }
-    switch (bestRule) {
-      case 1:
-      case 2:
-      case 3:
-        skipComment();
-        break;
-      case 5:
-        return keywordOrIdentifier();
-      case 29:
+    start = position_;
+    const CharClass& c = classOf(s[start]);
+    switch (c.kind) {
+      case Kind::End:
+        atEnd_ = true;
+        return tok::Fin;
+      case Kind::Blank:
+        do ++position_;
+        while (classOf(s[position_]).kind == Kind::Blank);
+        continue;
+      case Kind::Newline:
+        ++position_;
+        ++lines_;
         return tok::NEWLINE;
-      case 30:
-      case 31:
-      case 32:
-      case 33:
+      case Kind::Comment:
+        skipComment(start + 1);
+        continue;
+      case Kind::Illegal:
+        return illegal(start);
+      case Kind::Letter: {
+        uint64_t packed = 0;
+        size_t end = start;
+        do packed = packed << 8 | static_cast<unsigned char>(s[end++]);
+        while (classOf(s[end]).inName);
+        length = end - start;
+        if (length > kMaxLexema) overflow(start);
+        const std::string_view word(s + start, length);
+        if (word == "REM" || word == "rem") {
+          skipComment(end);
+          continue;
+        }
+        token = keywordToken(packed, length);
         break;
-      case 34:
-        ui_.showMessage("Lex-> Caracter Illegal");
-        return tok::ILLEGAL;
-      default:
-        return returnToken(tokenOfRule(bestRule));
+      }
+      case Kind::Digit: {
+        size_t end = start + 1;
+        while (isDigit(s[end])) ++end;
+        // A point belongs to the number only when digits follow it.
+        size_t fraction = end;
+        if (s[end] == '.') {
+          fraction = end + 1;
+          while (isDigit(s[fraction])) ++fraction;
+        }
+        if (fraction - start > kMaxLexema) overflow(start);
+        const bool real = fraction > end + 1;
+        token = real ? tok::REALNUMBER : tok::NUMBER;
+        length = (real ? fraction : end) - start;
+        break;
+      }
+      case Kind::Quote: {
+        // After a backslash a quote stays inside the literal, which may also end there.
+        size_t end = 0;
+        bool escaped = false;
+        for (size_t p = start + 1; s[p] != '\0' && s[p] != '\n';) {
+          if (p - start >= kMaxLexema) overflow(start);
+          const char ch = s[p++];
+          if (ch == '"') {
+            end = p;
+            if (!escaped) break;
+            escaped = false;
+          } else {
+            escaped = ch == '\\';
+          }
+        }
+        if (end == 0) return illegal(start);  // a lone quote
+        token = tok::STRING;
+        length = end - start;
+        break;
+      }
+      case Kind::Operator: {
+        const int pair = pairToken(s[start], s[start + 1]);
+        token = pair != 0 ? pair : c.token;
+        length = pair != 0 ? 2 : 1;
+        break;
+      }
     }
+    break;
   }
-}
 
-void Scanner::skipComment() {
-  while (true) {
-    const size_t position = readChar();
-    const char ch = charAt(position);
-    if (ch == '\n') {
-      pushBack(position);
-      return;
+  position_ = start + length;
+  // A keyword keeps its text as written, a name is upper case, and a CR in a literal
+  // reads as a space. Values are short: push_back stays inline where assign() calls out.
+  const bool upperCase = token == tok::IDENTIFIER;
+  std::string& name = value_.Nombre;
+  name.clear();
+  for (const char* p = s + start; p != s + start + std::min(length, kMaxNombre); ++p) {
+    char ch = *p;
+    if (ch == '\r') {
+      ch = ' ';
+    } else if (upperCase && ch >= 'a' && ch <= 'z') {
+      ch = static_cast<char>(ch - 'a' + 'A');
     }
-    if (ch == '\0') {
-      mensajes_.push_back("EOF inesperado  inside comment at line que line " +
-                          std::to_string(lines_ + 1));
-      pushBack(position);
-      return;
-    }
+    name.push_back(ch);
   }
-}
-
-int Scanner::returnToken(int token) {
-  value_.Nombre = cut(lexeme_, kMaxNombre);
   value_.Linea = lines_ + 1;
   return token;
 }
 
-int Scanner::keywordOrIdentifier() {
-  const std::string word = upper(lexeme_);
-  for (const Keyword& keyword : kKeywords) {
-    if (word == keyword.text) return returnToken(keyword.token);
+void Scanner::overflow(size_t start) {
+  position_ = start + kMaxLexema + 1;
+  throw ScannerError("LexLib: yytext overflow");
+}
+
+// The character stands alone; the token keeps the previous value.
+int Scanner::illegal(size_t start) {
+  position_ = start + 1;
+  ui_.showMessage("Lex-> Caracter Illegal");
+  return tok::ILLEGAL;
+}
+
+// Up to the line end, which is left for the next token.
+void Scanner::skipComment(size_t from) {
+  position_ = from + std::strcspn(source_.c_str() + from, "\n");
+  if (source_.c_str()[position_] == '\0') {
+    mensajes_.push_back("EOF inesperado  inside comment at line que line " +
+                        std::to_string(lines_ + 1));
   }
-  lexeme_ = word;
-  return returnToken(tok::IDENTIFIER);
 }
 
 }  // namespace veltra::compiler

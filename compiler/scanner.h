@@ -17,12 +17,12 @@ class ScannerError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Longest-match scanner over the whole source held in memory. Characters given back go
-// to a push-back buffer and are read again first; the counters follow every read.
+// Longest-match scanner over the whole source held in memory. A token is the longest text
+// a rule accepts; what a rule reads past it is always the text right after the token, so
+// giving that back is only moving the read position back.
 class Scanner {
  public:
   static constexpr size_t kMaxLexema = 255;
-  static constexpr size_t kMaxDevueltos = 32768;
 
   Scanner(std::vector<std::string>& mensajes, util::UserInterface& ui);
 
@@ -30,7 +30,7 @@ class Scanner {
   void setSource(std::string text) { source_ = std::move(text); }
   const std::string& source() const { return source_; }
 
-  // Clears the message list and every counter and buffer.
+  // Clears the message list and every counter.
   void reset();
 
   // The next token number, 0 at the end of input.
@@ -42,49 +42,20 @@ class Scanner {
   // both are set again for the next token.
   TOperando takeValue() { return std::move(value_); }
 
-  int64_t consumed() const { return consumed_; }
+  // Characters read and not given back.
+  int64_t consumed() const { return static_cast<int64_t>(position_); }
   int lines() const { return lines_; }
 
  private:
-  enum class State {
-    Start,
-    Ident,
-    Number,
-    NumberDot,
-    Real,
-    Dot,
-    Gt,
-    Lt,
-    Star,
-    Text,
-    TextBackslash,
-    Final
-  };
-  struct Step {
-    bool exists = false;
-    State next = State::Final;
-    int rule = 0;  // rule complete after this character, 0 = none
-  };
-
-  Step step(State state, unsigned char ch) const;
-  size_t readChar();
-  void pushBack(size_t position);
-  char charAt(size_t position) const;
-  void append(size_t position);
-  void skipComment();
-  int returnToken(int token);
-  int keywordOrIdentifier();
+  [[noreturn]] void overflow(size_t start);
+  void skipComment(size_t from);
+  int illegal(size_t start);
 
   std::vector<std::string>& mensajes_;
   util::UserInterface& ui_;
   std::string source_;
-  size_t readPosition_ = 0;
-  std::vector<size_t> pushedBack_;  // source positions, last pushed first read
-  int64_t consumed_ = 0;
+  size_t position_ = 0;  // of the next character to read, at most source_.size()
   int lines_ = 0;
-  int64_t lastCountedLineFeed_ = -1;  // a line feed read again is counted once
-  std::string lexeme_;
-  std::vector<size_t> lexemePositions_;
   bool atEnd_ = false;
   TOperando value_;
 };

@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"abc_1", {{IDENTIFIER, "ABC_1"}}},
         TokenCase{"_abc", {{ILLEGAL, ""}, {IDENTIFIER, "ABC"}}, 1},
         TokenCase{"3.14", {{REALNUMBER, "3.14"}}}, TokenCase{"3.", {{NUMBER, "3"}, {DOT, "."}}},
+        TokenCase{"12.5.3", {{REALNUMBER, "12.5"}, {DOT, "."}, {NUMBER, "3"}}},
+        TokenCase{".5", {{DOT, "."}, {NUMBER, "5"}}},
+        TokenCase{"endif1 EnviaSmsX", {{IDENTIFIER, "ENDIF1"}, {IDENTIFIER, "ENVIASMSX"}}},
         TokenCase{"1..2", {{NUMBER, "1"}, {DOTDOT, ".."}, {NUMBER, "2"}}},
         TokenCase{"-5", {{MINUS, "-"}, {NUMBER, "5"}}},
         TokenCase{"12AB", {{NUMBER, "12"}, {IDENTIFIER, "AB"}}},
@@ -82,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"string String", {{STRING, "string"}, {STRING, "String"}}},
         TokenCase{"\"a\\\"b\" x", {{STRING, "\"a\\\"b\""}, {IDENTIFIER, "X"}}},
         TokenCase{"\"a\\\" b", {{STRING, "\"a\\\""}, {IDENTIFIER, "B"}}},
+        TokenCase{"\"a\\\\\"b\"", {{STRING, "\"a\\\\\"b\""}}},
+        TokenCase{"\"a\rb\"", {{STRING, "\"a b\""}}},
         TokenCase{"\"abc\r\n", {{ILLEGAL, ""}, {IDENTIFIER, "ABC"}, {NEWLINE, ""}}, 1},
         TokenCase{"^ ! _ # &",
                   {{ILLEGAL, ""}, {ILLEGAL, ""}, {ILLEGAL, ""}, {ILLEGAL, ""}, {ILLEGAL, ""}},
@@ -167,6 +172,17 @@ TEST(Scanner, ConsumedCounterEndsAtTheLastCharacterOfTheToken) {
   EXPECT_EQ(scan.scanner.consumed(), 5);
   scan.scanner.nextToken();
   EXPECT_EQ(scan.scanner.consumed(), 7);
+}
+
+TEST(Scanner, ConsumedCounterLeavesOutTheCharactersReadAhead) {
+  Scan scan("12.+ \"a\n");
+  EXPECT_EQ(scan.scanner.nextToken(), NUMBER);
+  EXPECT_EQ(scan.scanner.consumed(), 2);
+  EXPECT_EQ(scan.scanner.nextToken(), DOT);
+  EXPECT_EQ(scan.scanner.consumed(), 3);
+  EXPECT_EQ(scan.scanner.nextToken(), PLUS);
+  EXPECT_EQ(scan.scanner.nextToken(), ILLEGAL);
+  EXPECT_EQ(scan.scanner.consumed(), 6);
 }
 
 TEST(Scanner, CommentRunningIntoTheEndRecordsItsMessage) {
