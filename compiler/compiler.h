@@ -11,6 +11,7 @@
 
 #include "compiler/final_code.h"
 #include "compiler/intermediate_code.h"
+#include "compiler/line_recycler.h"
 #include "compiler/operand.h"
 #include "compiler/program_image.h"
 #include "compiler/scanner.h"
@@ -176,6 +177,10 @@ class Compiler {
   TOperando namedValue(TOperando referencia, bool argument);
   std::string stageLine(std::string_view text) const;
   void pushTrace(std::string_view head, std::initializer_list<std::string_view> parts);
+  // Empties the panes and the message list, keeping their lines' buffers for this run.
+  void reclaimPanes();
+
+  LineRecycler lineas_;
 
   util::UserInterface& ui_;
 };

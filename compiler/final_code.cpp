@@ -367,7 +367,7 @@ class Generator {
 }  // namespace
 
 void Compiler::GenerarCodigoFinal(const project::ProjectModel& model) {
-  CodigoFinal.clear();
+  lineas_.reclaim(CodigoFinal);
   CargarSimbolosProyecto(model);
   ListaFinal.clear();
   ListaFinal.reserve(ListaIntermedia.size() + 2);

@@ -253,9 +253,18 @@ expr
 
 %%
 
+// A token's value is its text and line, the rest of the record empty. Both are copied
+// into the record the parser keeps reusing, which costs less than moving whole records.
 int veltra_lex(TOperando* value, Compiler& c) {
   const int token = c.scanner.nextToken();
-  *value = c.scanner.takeValue();
+  const TOperando& scanned = c.scanner.value();
+  value->Linea = scanned.Linea;
+  value->Nombre = scanned.Nombre;
+  value->Clase = value->Tipo = 0;
+  value->Parametros.clear();
+  value->Bloque = value->Offset = value->TamElemento = value->NumElementos = 0;
+  value->NumParametros = 0;
+  value->Alias.clear();
   return token < 0 ? 0 : token;
 }
 

@@ -45,11 +45,13 @@ bool hasLineBreak(std::string_view text) {
 // A message line goes to "Parser" when it is a trace line, else to "Compilador" unless
 // it is blank.
 void route(const std::vector<std::string>& mensajes, std::vector<std::string>& compilador,
-           std::vector<std::string>& parser) {
+           std::vector<std::string>& parser, LineRecycler& lineas) {
   parser.reserve(parser.size() + mensajes.size());
   auto take = [&](std::string_view line) {
     if (line.starts_with("-->") || line.find("-->") != std::string_view::npos) {
-      parser.emplace_back(line);
+      std::string copy = lineas.take();
+      copy.assign(line);
+      parser.push_back(std::move(copy));
     } else if (!isBlank(line)) {
       compilador.emplace_back(line);
     }
@@ -109,16 +111,20 @@ void Compiler::reiniciar(std::string source) {
   abortRequest = false;
 }
 
+void Compiler::reclaimPanes() {
+  for (std::vector<std::string>* pane :
+       {&Compilador, &Parser, &CodigoIntermedio, &CodigoFinal, &ListaMensajes}) {
+    lineas_.reclaim(*pane);
+  }
+}
+
 void Compiler::ListarIntermedio() {
   CodigoIntermedio = listarIntermedio(ListaIntermedia);
 }
 
 bool Compiler::Compilar(const project::ProjectModel& model, std::string_view source) {
   ui_.processEvents();
-  Compilador.clear();
-  Parser.clear();
-  CodigoIntermedio.clear();
-  CodigoFinal.clear();
+  reclaimPanes();
   Compilador.push_back(stageLine(" ...Compilando..."));
   ui_.processEvents();
 
@@ -128,13 +134,13 @@ bool Compiler::Compilar(const project::ProjectModel& model, std::string_view sou
   FalloCompilacion = false;
 
   if (Parse() != 0) {
-    Compilador.clear();
-    route(ListaMensajes, Compilador, Parser);
+    lineas_.reclaim(Compilador);
+    route(ListaMensajes, Compilador, Parser, lineas_);
     Compilador.emplace_back("====================");
     Compilador.push_back(hora() + "      Fallo");
     return false;
   }
-  route(ListaMensajes, Compilador, Parser);
+  route(ListaMensajes, Compilador, Parser, lineas_);
   if (FalloCompilacion) return false;
   Compilador.push_back(stageLine(" Sintaxis Comprobada"));
   ListarIntermedio();

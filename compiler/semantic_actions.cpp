@@ -34,7 +34,7 @@ int32_t count(const TOperando& lista) {
 }  // namespace
 
 void Compiler::Emit(uint8_t codigo, TOperando operando) {
-  ListaIntermedia.push_back(TCodigoIntermedio{codigo, std::move(operando), {}});
+  ListaIntermedia.emplace_back(codigo, std::move(operando), std::string());
 }
 
 void Compiler::Trace(std::initializer_list<std::string_view> parts) {
@@ -57,7 +57,7 @@ void Compiler::pushTrace(std::string_view head, std::initializer_list<std::strin
   }
   size_t size = 4 + head.size();
   for (std::string_view part : parts) size += part.size();
-  std::string line;
+  std::string line = lineas_.take();
   line.reserve(size);
   line.append("--> ").append(head);
   for (std::string_view part : parts) line.append(part);
