@@ -45,6 +45,33 @@ TEST(Pipeline, CompilingTwiceGivesTheSameResults) {
   EXPECT_EQ(compiler.CodigoIntermedio.front(), "Linea 0 WHILE1");
 }
 
+TEST(Pipeline, ALongerEarlierCompilationLeavesNothingBehind) {
+  // Lines of a compilation are rebuilt on the buffers of the one before: the panes of a
+  // short program after a long one must be exactly those of a fresh compiler.
+  const std::string shortProgram = "DIM a AS LONG\na = 1 + 2\n";
+  std::string longProgram = "DIM a AS LONG\nDIM nombre_de_variable_muy_largo AS LONG\n";
+  for (int k = 0; k < 40; ++k) {
+    longProgram += "IF a > " + std::to_string(k) + " THEN\nnombre_de_variable_muy_largo = a * " +
+                   std::to_string(k) + "\nENDIF\n";
+  }
+  veltra::testing::RecordingUi ui;
+  Compiler fresh(ui);
+  fresh.hora = [] { return std::string("T"); };
+  ASSERT_TRUE(fresh.Compilar({}, shortProgram));
+  Compiler reused(ui);
+  reused.hora = fresh.hora;
+  ASSERT_TRUE(reused.Compilar({}, longProgram));
+  reused.GenerarCodigoFinal({});
+  ASSERT_GT(reused.Parser.size(), 100u);
+  reused.lineaTrazada = 0;  // the trace's line state alone survives on purpose
+  ASSERT_TRUE(reused.Compilar({}, shortProgram));
+  EXPECT_EQ(reused.Compilador, fresh.Compilador);
+  EXPECT_EQ(reused.Parser, fresh.Parser);
+  EXPECT_EQ(reused.CodigoIntermedio, fresh.CodigoIntermedio);
+  EXPECT_EQ(reused.ListaMensajes, fresh.ListaMensajes);
+  EXPECT_EQ(reused.CodigoFinal, fresh.CodigoFinal);
+}
+
 TEST(Pipeline, TraceLineStateSurvivesBetweenCompilations) {
   veltra::testing::RecordingUi ui;
   Compiler compiler(ui);
