@@ -1,6 +1,8 @@
 // The instruction listing of the "Código Final" pane, grouped under source line headers.
-#include <map>
-#include <utility>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <iterator>
 
 #include "compiler/compiler.h"
 #include "compiler/literal_values.h"
@@ -21,74 +23,115 @@ std::string_view modeName(uint8_t modo) {
   }
 }
 
-std::string unsignedText(int32_t valor) {
-  return std::to_string(static_cast<uint32_t>(valor));
-}
-
-std::string realText(int32_t valor) {
-  return formatReal(singleFromBits(valor));
-}
-
-class Lister {
+// A pane line assembled in a stack buffer: the pieces are plain copies and the finished
+// line is allocated once, at its exact size. A line that outgrows the buffer (only an
+// unusually long name can) continues in a string.
+class LineText {
  public:
-  explicit Lister(const SymbolTable& tabla) {
-    for (int k = tabla.count(); k >= 1; --k) {
-      const TOperando& e = tabla[k];
-      if (e.Clase == kClaseVariable) names_[{e.Bloque, e.Offset}] = e.Nombre;
+  void clear() {
+    size_ = 0;
+    long_.clear();
+  }
+  LineText& put(std::string_view text) {
+    if (long_.empty() && text.size() <= sizeof buf_ - size_) {
+      std::memcpy(buf_ + size_, text.data(), text.size());
+      size_ += text.size();
+    } else {
+      if (long_.empty()) long_.assign(buf_, size_);
+      long_.append(text);
+    }
+    return *this;
+  }
+  LineText& number(uint64_t value) {
+    char digits[20];
+    const char* end = std::to_chars(digits, std::end(digits), value).ptr;
+    return put({digits, static_cast<size_t>(end - digits)});
+  }
+  LineText& unsignedValue(int32_t valor) { return number(static_cast<uint32_t>(valor)); }
+  LineText& real(int32_t valor) { return put(formatReal(singleFromBits(valor))); }
+
+  void addTo(std::vector<std::string>& pane) const {
+    if (long_.empty()) {
+      pane.emplace_back(buf_, size_);
+    } else {
+      pane.push_back(long_);
     }
   }
 
-  // Appends the text after "k " to out; false for instructions the listing leaves out.
-  bool line(const TCodigoFinal& f, std::string& out) const {
-    const std::string_view mn = kMnemonicos.at(f.Codigo);
+ private:
+  char buf_[128];
+  size_t size_ = 0;
+  std::string long_;  // the whole line once it no longer fits buf_
+};
+
+class Lister {
+ public:
+  // The first variable in table order names each place, as the pane always showed.
+  explicit Lister(const SymbolTable& tabla) : tabla_(tabla) {
+    for (int k = tabla.count(); k >= 1; --k) {
+      const TOperando& e = tabla[k];
+      if (e.Clase != kClaseVariable) continue;
+      uint16_t& row = rowOf_[e.Bloque];
+      if (row == 0) {
+        rows_.emplace_back();
+        row = static_cast<uint16_t>(rows_.size());
+      }
+      rows_[row - 1][e.Offset] = k;
+    }
+  }
+
+  // Puts the text after "k " into out; false for instructions the listing leaves out.
+  bool line(const TCodigoFinal& f, LineText& out) const {
     const std::string_view mode = modeName(f.Modo);
     const bool addressed = f.Modo >= 1 && f.Modo <= 4;
-    out.append(mn);
+    out.put(kMnemonicos.at(f.Codigo));
     switch (f.Codigo) {
       case op::LOAD:
         if (f.Modo == 0) {
-          out.append(" ").append(mode);
-          out += f.Tipo == kTipoLong ? unsignedText(f.Valor) : realText(f.Valor);
+          out.put(" ").put(mode);
+          if (f.Tipo == kTipoLong) {
+            out.unsignedValue(f.Valor);
+          } else {
+            out.real(f.Valor);
+          }
           return true;
         }
         if (!addressed) return false;
         if (f.Tipo == kTipoCadena) {
-          out.append(" CONST_ARRAY_OF_CHAR Offset ").append(std::to_string(f.Offset));
+          out.put(" CONST_ARRAY_OF_CHAR Offset ").number(f.Offset);
           return true;
         }
-        out.append(" ").append(mode);
+        out.put(" ").put(mode);
         return place(f, out);
       case op::STORE:
       case op::LOAD_DIR:
       case op::RET:
         if (f.Modo == 0) {
-          out.append(" ").append(mode).append(realText(f.Valor));
+          out.put(" ").put(mode).real(f.Valor);
           return true;
         }
         if (!addressed) return false;
-        out.append(" ").append(mode);
+        out.put(" ").put(mode);
         return place(f, out);
       case op::LDX:
         if (f.Modo != 1 && f.Modo != 3) return false;
-        out.append(" ");
+        out.put(" ");
         return place(f, out);
       case op::STX:
-        out.append(" ");
+        out.put(" ");
         return place(f, out);
       case op::JMP:
       case op::FJMP:
       case op::CALL:
       case op::CALL_LIB:
-        out.append(" ").append(unsignedText(f.Valor));
+        out.put(" ").unsignedValue(f.Valor);
         return true;
       case op::PRINT:
-        out.append(" items a imprimir ").append(std::to_string(f.Tipo));
-        out.append(" linea ").append(std::to_string(f.Bloque));
-        out.append(" col ").append(std::to_string(f.Offset));
+        out.put(" items a imprimir ").number(f.Tipo);
+        out.put(" linea ").number(f.Bloque).put(" col ").number(f.Offset);
         return true;
       case op::ENVIA_SMS:
-        out.append(" Tf ").append(unsignedText(f.Valor));
-        out.append(" Num Datos ").append(std::to_string(f.Tipo));
+        out.put(" Tf ").unsignedValue(f.Valor).put(" Num Datos ").number(f.Tipo);
         return true;
       default:
         return true;
@@ -96,15 +139,20 @@ class Lister {
   }
 
  private:
-  bool place(const TCodigoFinal& f, std::string& out) const {
-    const auto it = names_.find({f.Bloque, f.Offset});
-    out.append(std::to_string(f.Bloque)).append(" ").append(std::to_string(f.Offset)).append(" (");
-    if (it != names_.end()) out.append(it->second);
-    out.append(")");
+  bool place(const TCodigoFinal& f, LineText& out) const {
+    out.number(f.Bloque).put(" ").number(f.Offset).put(" (");
+    if (const uint16_t row = rowOf_[f.Bloque]; row != 0) {
+      if (const int k = rows_[row - 1][f.Offset]; k != 0) out.put(tabla_[k].Nombre);
+    }
+    out.put(")");
     return true;
   }
 
-  std::map<std::pair<uint8_t, uint8_t>, std::string> names_;
+  const SymbolTable& tabla_;
+  // The table entry naming each place (0 for none), one row of offsets per block that
+  // holds variables: a lookup is two indexed reads, and few blocks are ever used.
+  std::array<uint16_t, 256> rowOf_{};  // 1-based row in rows_; 0: no variables
+  std::vector<std::array<int, 256>> rows_;
 };
 
 }  // namespace
@@ -113,20 +161,21 @@ void Compiler::ListarInstrucciones() {
   const Lister lister(TablaSimbolos);
   int32_t header = 0;
   CodigoFinal.reserve(CodigoFinal.size() + ListaFinal.size() * 2);
+  LineText text;
   for (size_t k = 0; k < ListaFinal.size(); ++k) {
     TCodigoFinal& f = ListaFinal[k];
     if (f.Codigo == op::FINPRG) f.Linea = std::to_string(scanner.lines());
-    const int32_t linea = lineaComoEntero(f.Linea);
+    const int32_t linea = f.Linea.empty() ? 0 : lineaComoEntero(f.Linea);
     if (linea != 0 && linea > header) {
       CodigoFinal.emplace_back();
-      CodigoFinal.push_back("linea " + f.Linea);
+      text.clear();
+      text.put("linea ").put(f.Linea).addTo(CodigoFinal);
       CodigoFinal.emplace_back("*================*");
       header = linea;
     }
-    std::string text;
-    text.reserve(64);
-    text.append(std::to_string(k + 1)).append(" ");
-    if (lister.line(f, text)) CodigoFinal.push_back(std::move(text));
+    text.clear();
+    text.number(k + 1).put(" ");
+    if (lister.line(f, text)) text.addTo(CodigoFinal);
   }
 }
 

@@ -1,6 +1,8 @@
 // BtnGeneraCodigosHexaClick's work: the project's I/O tables, the final instructions and
 // the string constants packed into the program image, with its data listing in Memo1.
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "compiler/compiler.h"
 #include "compiler/text.h"
@@ -11,15 +13,26 @@ namespace veltra::compiler {
 
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
 constexpr uint8_t kGradoFuente = 0xBA;   // "º" in the source's code page
 constexpr uint8_t kGradoDisplay = 0xDF;  // the degree sign of the controller's display
 constexpr int32_t kMaxConteo = 65535;
 
-// "\tdata 0x" + the 16-bit word, high byte first.
-std::string dataLine(uint8_t high, uint8_t low) {
-  return {'\t', 'd', 'a', 't', 'a', ' ', '0', 'x', kHex[high >> 4], kHex[high & 15],
-          kHex[low >> 4], kHex[low & 15]};
+// The two hex digits of every byte value: a listing line copies four characters.
+constexpr auto kHexPairs = [] {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (size_t b = 0; b < pairs.size(); ++b) pairs[b] = {kHex[b >> 4], kHex[b & 15]};
+  return pairs;
+}();
+
+// "\tdata 0x" + the 16-bit word, high byte first. Twelve characters fit a string's own
+// buffer, so a listing line never allocates.
+using DataText = std::array<char, 12>;
+DataText dataText(uint8_t high, uint8_t low) {
+  DataText text = {'\t', 'd', 'a', 't', 'a', ' ', '0', 'x'};
+  std::memcpy(&text[8], kHexPairs[high].data(), 2);
+  std::memcpy(&text[10], kHexPairs[low].data(), 2);
+  return text;
 }
 
 int32_t cellValue(std::string_view text) {
@@ -27,11 +40,16 @@ int32_t cellValue(std::string_view text) {
 }
 
 // Writes bytes at FinImagen, never at or past the end of the program area, keeping the
-// running checksum and the listing.
+// running checksum. The listing is brought up to date in one pass over the new bytes
+// (list()), so a byte costs only its store.
 class Writer {
  public:
   Writer(ImagenPrograma& imagen, int32_t limite, std::vector<std::string>& memo)
-      : imagen_(imagen), limite_(std::min(limite, ImagenPrograma::kTamano - 2)), memo_(memo) {}
+      : imagen_(imagen),
+        limite_(std::min(limite, ImagenPrograma::kTamano - 2)),
+        memo_(memo),
+        inicio_(imagen.FinImagen),
+        listed_(imagen.FinImagen) {}
 
   // Summed bytes stop at the program area's end; the checksum and the pad byte after it
   // still fit the buffer, as the area ends at least two bytes before the buffer does.
@@ -40,15 +58,8 @@ class Writer {
       overflow_ = true;
       return;
     }
-    imagen_.bytes[static_cast<size_t>(imagen_.FinImagen)] = byte;
+    imagen_.bytes[static_cast<size_t>(imagen_.FinImagen++)] = byte;
     if (summed) checksum_ = static_cast<uint8_t>(checksum_ + byte);
-    ++imagen_.FinImagen;
-    if (pending_ < 0) {
-      pending_ = byte;
-    } else {
-      memo_.push_back(dataLine(byte, static_cast<uint8_t>(pending_)));
-      pending_ = -1;
-    }
   }
   void emit16(int32_t value) {
     emit(static_cast<uint8_t>(value & 0xFF));
@@ -59,8 +70,18 @@ class Writer {
     emit16(static_cast<int32_t>(static_cast<uint32_t>(value) >> 16));
   }
 
+  // Adds a data line for every complete byte pair written since the last call.
+  void list() {
+    const int32_t fin = imagen_.FinImagen;
+    for (; listed_ + 1 < fin; listed_ += 2) {
+      const auto at = static_cast<size_t>(listed_);
+      const DataText text = dataText(imagen_.bytes[at + 1], imagen_.bytes[at]);
+      memo_.emplace_back(text.data(), text.size());
+    }
+  }
+
   bool full() const { return overflow_ || imagen_.FinImagen >= limite_; }
-  bool pending() const { return pending_ >= 0; }
+  bool pending() const { return (imagen_.FinImagen - inicio_) % 2 != 0; }
   uint8_t checksum() const { return checksum_; }
   void resetChecksum() { checksum_ = 0; }
 
@@ -68,7 +89,8 @@ class Writer {
   ImagenPrograma& imagen_;
   int32_t limite_;
   std::vector<std::string>& memo_;
-  int pending_ = -1;  // the first byte of an incomplete pair
+  int32_t inicio_;
+  int32_t listed_;  // the first byte not yet in the listing
   uint8_t checksum_ = 0;
   bool overflow_ = false;
 };
@@ -115,11 +137,18 @@ void emitHeader(Writer& w, const project::ProjectModel& model, size_t instruccio
 
 bool Compiler::BtnGeneraCodigosHexaClick(const project::ProjectModel& model,
                                          const AjustesImagen& ajustes, ImagenPrograma& imagen) {
+  std::vector<TOperando*> cadenas;
+  size_t cadenaBytes = 0;
+  for (int k = 1; k <= TablaSimbolos.count(); ++k) {
+    if (TablaSimbolos[k].Tipo != kTipoCadena) continue;
+    cadenas.push_back(&TablaSimbolos[k]);
+    cadenaBytes += 1 + TablaSimbolos[k].Nombre.size();
+  }
   Memo1.clear();
-  Memo1.reserve(ListaFinal.size() * 9 / 2 + 128);
   imagen.InicioImagen = imagen.FinImagen = std::clamp(ajustes.InicioBasic, 0, ImagenPrograma::kTamano);
   Writer w(imagen, ajustes.InicioBios, Memo1);
   auto fail = [&] {
+    w.list();
     Compilador.emplace_back(">>>>>> Programa demasiado grande. ");
     FalloCompilacion = true;
     imagen.FinImagen = imagen.InicioImagen;
@@ -131,18 +160,20 @@ bool Compiler::BtnGeneraCodigosHexaClick(const project::ProjectModel& model,
   w.emit(0);
   w.resetChecksum();
   emitHeader(w, model, ListaFinal.size());
+  w.list();
+  // What follows the header, known in advance: a line per two bytes (7 per instruction,
+  // the strings, checksum and pad) and an empty one after each instruction.
+  const size_t n = ListaFinal.size();
+  Memo1.reserve(Memo1.size() + n + (7 * n + cadenaBytes + 4) / 2);
   InicioInstrucciones = imagen.FinImagen;
   if (w.full()) return fail();
   for (const TCodigoFinal& f : ListaFinal) {
     emitInstruction(w, f);
+    w.list();
     Memo1.emplace_back();
     if (w.full()) return fail();
   }
 
-  std::vector<TOperando*> cadenas;
-  for (int k = 1; k <= TablaSimbolos.count(); ++k) {
-    if (TablaSimbolos[k].Tipo == kTipoCadena) cadenas.push_back(&TablaSimbolos[k]);
-  }
   w.emit(static_cast<uint8_t>(cadenas.size()));
   for (TOperando* cadena : cadenas) {
     std::string& nombre = cadena->Nombre;
@@ -155,17 +186,21 @@ bool Compiler::BtnGeneraCodigosHexaClick(const project::ProjectModel& model,
   }
   if (w.full()) return fail();
 
+  w.list();
   const int32_t longitud = imagen.FinImagen - imagen.InicioImagen;
   imagen.bytes[static_cast<size_t>(imagen.InicioImagen)] = static_cast<uint8_t>(longitud & 0xFF);
   imagen.bytes[static_cast<size_t>(imagen.InicioImagen) + 1] = static_cast<uint8_t>((longitud >> 8) & 0xFF);
-  Memo1.front() = dataLine(static_cast<uint8_t>((longitud >> 8) & 0xFF),
-                           static_cast<uint8_t>(longitud & 0xFF));
+  const DataText primera = dataText(static_cast<uint8_t>((longitud >> 8) & 0xFF),
+                                   static_cast<uint8_t>(longitud & 0xFF));
+  Memo1.front().assign(primera.data(), primera.size());
   w.emit(w.checksum(), false);
   if (w.pending()) w.emit(0, false);
+  w.list();
 
   if (ajustes.CopyHexToClipBoard) {
     std::string texto;
-    for (const std::string& line : Memo1) texto += line + "\r\n";
+    texto.reserve(Memo1.size() * 14);
+    for (const std::string& line : Memo1) texto.append(line).append("\r\n");
     ui_.copyToClipboard(texto);
   }
   return true;

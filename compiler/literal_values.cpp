@@ -56,6 +56,13 @@ std::string formatReal(double value) {
   if (value == 0) return "0";
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  // Whole numbers below 1E15 have at most 15 digits, so they list exactly as integers;
+  // this skips the slow precision formatting for the common constants.
+  if (std::abs(value) < 1e15 && value == std::trunc(value)) {
+    char digits[24];
+    return std::string(
+        digits, std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(value)).ptr);
+  }
   // to_chars writes exactly what printf's %.14e and %.*f would, without the locale.
   char text[64];
   char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14).ptr;

@@ -188,6 +188,17 @@ TEST(FinalCode, InstructionListingHasLineHeaders) {
   EXPECT_THAT(pane, ::testing::Contains("var X @6,0"));
 }
 
+TEST(FinalCode, ListingNamesPlacesWithNamesOfEveryLength) {
+  for (const size_t length : {size_t{1}, kMaxNombre}) {
+    const std::string name(length, 'V');
+    auto b = build("DIM " + name + " AS LONG\n" + name + " = 70000\n");
+    ASSERT_TRUE(b->ok) << length;
+    EXPECT_THAT(listed(b->compiler),
+                ElementsAre("1 JMP 2", "2 LOAD constante     70000",
+                            "3 STORE var global    6 0 (" + name + ")", "4 FINPRG"));
+  }
+}
+
 TEST(FinalCode, LineMapsSkipMarkerLines) {
   auto b = build("DIM x AS LONG\nIF x > 1 THEN\nx = 1\nENDIF\n");
   ASSERT_TRUE(b->ok);

@@ -204,6 +204,15 @@ TEST(IntermediateCode, ListingWritesEveryInstruction) {
                                       "Linea 0 ELSE1", "Linea 0 ENDIF1"}));
 }
 
+TEST(IntermediateCode, ListingKeepsLongOperandsWhole) {
+  // A four-digit line and a string operand of the longest kept length.
+  auto c = compile(std::string(999, '\n') + "PRINT(1, 2, \"" + std::string(80, 'T') + "\")\n");
+  ASSERT_TRUE(c->ok);
+  const std::string& operand = c->compiler.ListaIntermedia.at(0).Operando.Nombre;
+  EXPECT_EQ(operand.size(), kMaxNombre);
+  EXPECT_EQ(c->compiler.CodigoIntermedio.at(0), "Linea 1000 LOAD " + operand);
+}
+
 TEST(IntermediateCode, LabelsAreCutToFiftyCharactersAfterPrefixing) {
   const std::string name(48, 'S');
   auto c = compile("SUB " + name + "\nENDSUB\n");
