@@ -2,6 +2,7 @@
 // structured markers turned into jumps whose targets are absolute positions.
 #include "compiler/final_code.h"
 
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
@@ -60,12 +61,13 @@ class Generator {
   TCodigoFinal make(uint8_t codigo, const TOperando& operando) const {
     TCodigoFinal f;
     f.Codigo = codigo;
-    f.Mnemonico = std::string(kMnemonicos.at(codigo));
-    f.Linea = std::to_string(operando.Linea);
+    f.Mnemonico.assign(kMnemonicos.at(codigo));
+    char linea[16];
+    f.Linea.assign(linea, std::to_chars(linea, linea + sizeof linea, operando.Linea).ptr);
     return f;
   }
 
-  void append(TCodigoFinal f) {
+  void append(TCodigoFinal&& f) {
     if (!f.Etiqueta.empty()) porEtiqueta_[f.Etiqueta].push_back(size() + 1);
     lista_.push_back(std::move(f));
   }

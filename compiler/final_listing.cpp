@@ -24,7 +24,7 @@ std::string_view modeName(uint8_t modo) {
 }
 
 // A pane line assembled in a stack buffer: the pieces are plain copies and the finished
-// line is allocated once, at its exact size. A line that outgrows the buffer (only an
+// line is copied once, onto a kept buffer. A line that outgrows the buffer (only an
 // unusually long name can) continues in a string.
 class LineText {
  public:
@@ -50,12 +50,8 @@ class LineText {
   LineText& unsignedValue(int32_t valor) { return number(static_cast<uint32_t>(valor)); }
   LineText& real(int32_t valor) { return put(formatReal(singleFromBits(valor))); }
 
-  void addTo(std::vector<std::string>& pane) const {
-    if (long_.empty()) {
-      pane.emplace_back(buf_, size_);
-    } else {
-      pane.push_back(long_);
-    }
+  void addTo(std::vector<std::string>& pane, LineRecycler& lineas) const {
+    lineas.add(pane, long_.empty() ? std::string_view(buf_, size_) : long_);
   }
 
  private:
@@ -169,13 +165,13 @@ void Compiler::ListarInstrucciones() {
     if (linea != 0 && linea > header) {
       CodigoFinal.emplace_back();
       text.clear();
-      text.put("linea ").put(f.Linea).addTo(CodigoFinal);
-      CodigoFinal.emplace_back("*================*");
+      text.put("linea ").put(f.Linea).addTo(CodigoFinal, lineas_);
+      lineas_.add(CodigoFinal, "*================*");
       header = linea;
     }
     text.clear();
     text.number(k + 1).put(" ");
-    if (lister.line(f, text)) text.addTo(CodigoFinal);
+    if (lister.line(f, text)) text.addTo(CodigoFinal, lineas_);
   }
 }
 

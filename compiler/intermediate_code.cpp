@@ -5,12 +5,12 @@
 
 namespace veltra::compiler {
 
-std::vector<std::string> listarIntermedio(std::vector<TCodigoIntermedio>& lista) {
-  std::vector<std::string> lines;
-  lines.reserve(lista.size());
+void listarIntermedio(std::vector<TCodigoIntermedio>& lista, std::vector<std::string>& lines,
+                      LineRecycler& lineas) {
+  lines.reserve(lines.size() + lista.size());
   for (TCodigoIntermedio& codigo : lista) {
-    // "Linea N MNEMONICO " has a bounded length, so it is built on the stack and joined
-    // to the name once: one allocation a line, none when it fits a string's own buffer.
+    // "Linea N MNEMONICO " has a bounded length, so it is built on the stack; a line
+    // with a long name continues in a string.
     char text[64] = "Linea 0 ";
     char* end = text + 8;
     if (codigo.Codigo >= kPrimerPseudo) {
@@ -28,14 +28,12 @@ std::vector<std::string> listarIntermedio(std::vector<TCodigoIntermedio>& lista)
     const auto head = static_cast<size_t>(end - text);
     if (nombre.size() <= sizeof text - head) {
       std::memcpy(end, nombre.data(), nombre.size());
-      lines.emplace_back(text, head + nombre.size());
+      lineas.add(lines, std::string_view(text, head + nombre.size()));
     } else {
-      std::string& line = lines.emplace_back();
-      line.reserve(head + nombre.size());
+      std::string& line = lines.emplace_back(lineas.take());
       line.append(text, head).append(nombre);
     }
   }
-  return lines;
 }
 
 }  // namespace veltra::compiler

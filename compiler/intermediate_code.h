@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/line_recycler.h"
 #include "compiler/operand.h"
 
 namespace veltra::compiler {
@@ -75,8 +76,9 @@ struct TCodigoIntermedio {
   std::string Texto;
 };
 
-// The "Código intermedio" pane's lines; structured pseudo-instructions get line 0 in the
-// list itself, as final code expects.
-std::vector<std::string> listarIntermedio(std::vector<TCodigoIntermedio>& lista);
+// Appends the "Código intermedio" pane's lines; structured pseudo-instructions get line 0
+// in the list itself, as final code expects.
+void listarIntermedio(std::vector<TCodigoIntermedio>& lista, std::vector<std::string>& lines,
+                      LineRecycler& lineas);
 
 }  // namespace veltra::compiler

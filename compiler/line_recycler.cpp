@@ -1,11 +1,14 @@
 #include "compiler/line_recycler.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace veltra::compiler {
 
 namespace {
 
+// What a string holds without a heap buffer of its own.
+const size_t kInlineCapacity = std::string().capacity();
 // Room for nearly every line, so a kept buffer seldom has to grow for its next line.
 constexpr size_t kLineCapacity = 63;
 
@@ -28,6 +31,20 @@ std::string LineRecycler::take() {
   }
   line.reserve(kLineCapacity);
   return line;
+}
+
+void LineRecycler::add(std::vector<std::string>& pane, std::string_view text) {
+  if (text.size() <= kInlineCapacity) {
+    pane.emplace_back(text);
+  } else if (spare_.empty()) {
+    std::string& line = pane.emplace_back();
+    line.reserve(std::max(kLineCapacity, text.size()));
+    line.assign(text);
+  } else {
+    pane.push_back(std::move(spare_.back()));
+    spare_.pop_back();
+    pane.back().assign(text);
+  }
 }
 
 }  // namespace veltra::compiler

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veltra::compiler {
@@ -15,6 +16,10 @@ class LineRecycler {
 
   // An empty line with room for a usual line, on a kept buffer when there is one.
   std::string take();
+
+  // Appends a line holding text to the pane: a short one needs no buffer, a longer one
+  // goes on a kept one.
+  void add(std::vector<std::string>& pane, std::string_view text);
 
  private:
   std::vector<std::string> spare_;

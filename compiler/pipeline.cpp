@@ -49,9 +49,7 @@ void route(const std::vector<std::string>& mensajes, std::vector<std::string>& c
   parser.reserve(parser.size() + mensajes.size());
   auto take = [&](std::string_view line) {
     if (line.starts_with("-->") || line.find("-->") != std::string_view::npos) {
-      std::string copy = lineas.take();
-      copy.assign(line);
-      parser.push_back(std::move(copy));
+      lineas.add(parser, line);
     } else if (!isBlank(line)) {
       compilador.emplace_back(line);
     }
@@ -119,7 +117,8 @@ void Compiler::reclaimPanes() {
 }
 
 void Compiler::ListarIntermedio() {
-  CodigoIntermedio = listarIntermedio(ListaIntermedia);
+  lineas_.reclaim(CodigoIntermedio);
+  listarIntermedio(ListaIntermedia, CodigoIntermedio, lineas_);
 }
 
 bool Compiler::Compilar(const project::ProjectModel& model, std::string_view source) {

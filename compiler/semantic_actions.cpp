@@ -57,11 +57,10 @@ void Compiler::pushTrace(std::string_view head, std::initializer_list<std::strin
   }
   size_t size = 4 + head.size();
   for (std::string_view part : parts) size += part.size();
-  std::string line = lineas_.take();
+  std::string& line = ListaMensajes.emplace_back(lineas_.take());
   line.reserve(size);
   line.append("--> ").append(head);
   for (std::string_view part : parts) line.append(part);
-  ListaMensajes.push_back(std::move(line));
 }
 
 void Compiler::Report(int32_t lineaFuente, std::string_view text) {
@@ -75,7 +74,8 @@ void Compiler::ReportSinLinea(std::string_view text) {
 }
 
 void Compiler::emitLabelled(uint8_t codigo, TOperando operando, std::string_view prefijo) {
-  operando.Nombre = cut(std::string(prefijo) + operando.Nombre, kMaxNombre);
+  operando.Nombre.insert(0, prefijo);
+  if (operando.Nombre.size() > kMaxNombre) operando.Nombre.resize(kMaxNombre);
   Emit(codigo, std::move(operando));
 }
 
@@ -433,7 +433,7 @@ bool Compiler::call(const TOperando& nombre, const TOperando& argumentos) {
   llamada.Nombre = nombre.Nombre;
   llamada.Linea = nombre.Linea;
   traceAt(nombre, {"CALL_SUB_ ", nombre.Nombre});
-  emitLabelled(op::CALL_SUB, llamada, "CALL_SUB_");
+  emitLabelled(op::CALL_SUB, std::move(llamada), "CALL_SUB_");
   return true;
 }
 
