@@ -28,7 +28,10 @@ double seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
 
-void BM_Compile(benchmark::State& state) {
+// Compiles the program of `state.range(0)` quarters of the area again and again, on one
+// compiler as the IDE and the CLI keep theirs, or on a new compiler each time (the first
+// compile of a session, with every buffer still to allocate).
+void compileLoop(benchmark::State& state, bool freshCompiler) {
   const int statements = static_cast<int>(state.range(0)) * kStatementsFillingArea / 4;
   const std::string source = generarPrograma(statements);
   const auto lines = std::count(source.begin(), source.end(), '\n');
@@ -40,9 +43,15 @@ void BM_Compile(benchmark::State& state) {
   double parse = 0, final = 0, image = 0;
   size_t instructions = 0;
   bool imageFits = true;
-  // One compiler for every compile, as the IDE and the CLI keep theirs.
-  compiler::Compiler c(ui);
+  auto kept = std::make_unique<compiler::Compiler>(ui);
   for (auto _ : state) {
+    if (freshCompiler) {
+      state.PauseTiming();
+      kept.reset();
+      kept = std::make_unique<compiler::Compiler>(ui);
+      state.ResumeTiming();
+    }
+    compiler::Compiler& c = *kept;
     const auto t0 = Clock::now();
     if (!c.Compilar(model, source)) state.SkipWithError("the generated program does not compile");
     const auto t1 = Clock::now();
@@ -67,8 +76,17 @@ void BM_Compile(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(lines) * n, benchmark::Counter::kIsRate);
 }
 
+void BM_Compile(benchmark::State& state) {
+  compileLoop(state, false);
+}
+
+void BM_CompileFirst(benchmark::State& state) {
+  compileLoop(state, true);
+}
+
 // Quarters of the program that fills the area: 1/4, 1/2, 1x, 2x and 4x.
 BENCHMARK(BM_Compile)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileFirst)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace {
 // What a string holds without a heap buffer of its own.
 const size_t kInlineCapacity = std::string().capacity();
 // Room for nearly every line, so a kept buffer seldom has to grow for its next line.
-constexpr size_t kLineCapacity = 63;
+constexpr size_t kLineCapacity = 47;
 
 }  // namespace
 
