@@ -1,10 +1,8 @@
 // The instruction listing of the "Código Final" pane, grouped under source line headers.
 #include <array>
-#include <charconv>
-#include <cstring>
-#include <iterator>
 
 #include "compiler/compiler.h"
+#include "compiler/line_text.h"
 #include "compiler/literal_values.h"
 
 namespace veltra::compiler {
@@ -23,42 +21,13 @@ std::string_view modeName(uint8_t modo) {
   }
 }
 
-// A pane line assembled in a stack buffer: the pieces are plain copies and the finished
-// line is copied once, onto a kept buffer. A line that outgrows the buffer (only an
-// unusually long name can) continues in a string.
-class LineText {
- public:
-  void clear() {
-    size_ = 0;
-    long_.clear();
-  }
-  LineText& put(std::string_view text) {
-    if (long_.empty() && text.size() <= sizeof buf_ - size_) {
-      std::memcpy(buf_ + size_, text.data(), text.size());
-      size_ += text.size();
-    } else {
-      if (long_.empty()) long_.assign(buf_, size_);
-      long_.append(text);
-    }
-    return *this;
-  }
-  LineText& number(uint64_t value) {
-    char digits[20];
-    const char* end = std::to_chars(digits, std::end(digits), value).ptr;
-    return put({digits, static_cast<size_t>(end - digits)});
-  }
-  LineText& unsignedValue(int32_t valor) { return number(static_cast<uint32_t>(valor)); }
-  LineText& real(int32_t valor) { return put(formatReal(singleFromBits(valor))); }
+LineText& unsignedValue(LineText& out, int32_t valor) {
+  return out.number(static_cast<uint32_t>(valor));
+}
 
-  void addTo(std::vector<std::string>& pane, LineRecycler& lineas) const {
-    lineas.add(pane, long_.empty() ? std::string_view(buf_, size_) : long_);
-  }
-
- private:
-  char buf_[128];
-  size_t size_ = 0;
-  std::string long_;  // the whole line once it no longer fits buf_
-};
+LineText& real(LineText& out, int32_t valor) {
+  return out.put(formatReal(singleFromBits(valor)));
+}
 
 class Lister {
  public:
@@ -86,9 +55,9 @@ class Lister {
         if (f.Modo == 0) {
           out.put(" ").put(mode);
           if (f.Tipo == kTipoLong) {
-            out.unsignedValue(f.Valor);
+            unsignedValue(out, f.Valor);
           } else {
-            out.real(f.Valor);
+            real(out, f.Valor);
           }
           return true;
         }
@@ -103,7 +72,7 @@ class Lister {
       case op::LOAD_DIR:
       case op::RET:
         if (f.Modo == 0) {
-          out.put(" ").put(mode).real(f.Valor);
+          real(out.put(" ").put(mode), f.Valor);
           return true;
         }
         if (!addressed) return false;
@@ -120,14 +89,14 @@ class Lister {
       case op::FJMP:
       case op::CALL:
       case op::CALL_LIB:
-        out.put(" ").unsignedValue(f.Valor);
+        unsignedValue(out.put(" "), f.Valor);
         return true;
       case op::PRINT:
         out.put(" items a imprimir ").number(f.Tipo);
         out.put(" linea ").number(f.Bloque).put(" col ").number(f.Offset);
         return true;
       case op::ENVIA_SMS:
-        out.put(" Tf ").unsignedValue(f.Valor).put(" Num Datos ").number(f.Tipo);
+        unsignedValue(out.put(" Tf "), f.Valor).put(" Num Datos ").number(f.Tipo);
         return true;
       default:
         return true;

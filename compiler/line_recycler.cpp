@@ -1,6 +1,5 @@
 #include "compiler/line_recycler.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace veltra::compiler {
@@ -36,13 +35,8 @@ std::string LineRecycler::take() {
 void LineRecycler::add(std::vector<std::string>& pane, std::string_view text) {
   if (text.size() <= kInlineCapacity) {
     pane.emplace_back(text);
-  } else if (spare_.empty()) {
-    std::string& line = pane.emplace_back();
-    line.reserve(std::max(kLineCapacity, text.size()));
-    line.assign(text);
   } else {
-    pane.push_back(std::move(spare_.back()));
-    spare_.pop_back();
+    pane.push_back(take());
     pane.back().assign(text);
   }
 }

@@ -48,7 +48,7 @@ void route(const std::vector<std::string>& mensajes, std::vector<std::string>& c
            std::vector<std::string>& parser, LineRecycler& lineas) {
   parser.reserve(parser.size() + mensajes.size());
   auto take = [&](std::string_view line) {
-    if (line.starts_with("-->") || line.find("-->") != std::string_view::npos) {
+    if (line.find("-->") != std::string_view::npos) {
       lineas.add(parser, line);
     } else if (!isBlank(line)) {
       compilador.emplace_back(line);

@@ -36,11 +36,8 @@ class Scanner {
   // The next token number, 0 at the end of input.
   int nextToken();
 
-  // What the parser copies when it shifts a token.
+  // The token's value, which the parser copies; only Nombre and Linea are ever set.
   const TOperando& value() const { return value_; }
-  // The token's value handed to the parser; only Nombre and Linea are ever set, and
-  // both are set again for the next token.
-  TOperando takeValue() { return std::move(value_); }
 
   // Characters read and not given back.
   int64_t consumed() const { return static_cast<int64_t>(position_); }

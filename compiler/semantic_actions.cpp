@@ -4,6 +4,7 @@
 #include <string>
 
 #include "compiler/compiler.h"
+#include "compiler/line_text.h"
 #include "compiler/text.h"
 #include "util/strict_int.h"
 
@@ -55,12 +56,10 @@ void Compiler::pushTrace(std::string_view head, std::initializer_list<std::strin
     ListaMensajes.emplace_back(" ");
     lineaTrazada = scanner.lines();
   }
-  size_t size = 4 + head.size();
-  for (std::string_view part : parts) size += part.size();
-  std::string& line = ListaMensajes.emplace_back(lineas_.take());
-  line.reserve(size);
-  line.append("--> ").append(head);
-  for (std::string_view part : parts) line.append(part);
+  LineText line;
+  line.put("--> ").put(head);
+  for (std::string_view part : parts) line.put(part);
+  line.addTo(ListaMensajes, lineas_);
 }
 
 void Compiler::Report(int32_t lineaFuente, std::string_view text) {
