@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -23,8 +22,7 @@ class LineText {
   }
   LineText& put(std::string_view text) {
     if (long_.empty() && text.size() <= sizeof buf_ - size_) {
-      std::memcpy(buf_ + size_, text.data(), text.size());
-      size_ += text.size();
+      size_ += text.copy(buf_ + size_, text.size());  // an empty view may hold no data
     } else {
       if (long_.empty()) long_.assign(buf_, size_);
       long_.append(text);
