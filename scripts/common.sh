@@ -29,6 +29,12 @@ veltra_install_packages() {
 veltra_build() {
   local dir="$1"
   shift
-  cmake -S "$VELTRA_ROOT" -B "$VELTRA_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  local launcher=()
+  # A compiler cache, when the machine has one, makes rebuilds of other trees cheap.
+  if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$VELTRA_ROOT" -B "$VELTRA_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "${launcher[@]}" "$@" >/dev/null
   cmake --build "$VELTRA_ROOT/$dir" -j "$(nproc)"
 }
