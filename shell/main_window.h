@@ -113,6 +113,9 @@ class MainWindow : public QMainWindow, public project::ProjectHost {
 
  signals:
   void firstActivation();
+  // The project's watch list changed (a debug mark in the I/O panel, a project opened or
+  // created); the debug panel's watch grid follows it.
+  void watchListChanged();
 
  private:
   void buildLayout();
