@@ -3,9 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 
 #include "cli/console_ui.h"
@@ -14,6 +12,7 @@
 #include "cli/text_table.h"
 #include "debugger/execution_control.h"
 #include "debugger/monitor.h"
+#include "debugger/watch_csv.h"
 #include "debugger/watch_list.h"
 #include "link/bus_calls.h"
 #include "link/controller_link.h"
@@ -77,36 +76,6 @@ class StopOnSignal {
   struct sigaction previousTerm_ {};
 };
 
-std::string Timestamp() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
-  char text[96];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", tm.tm_year + 1900,
-                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                static_cast<int>(ms.count()));
-  return text;
-}
-
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
-
-// The watched rows with a type, in grid order.
-std::vector<const project::WatchRow*> Watched(const project::ProjectModel& model) {
-  std::vector<const project::WatchRow*> rows;
-  for (const project::WatchRow& row : model.SGDatos) {
-    if (!row.tipo.empty() && !row.nombre.empty()) rows.push_back(&row);
-  }
-  return rows;
-}
-
 class TickPrinter {
  public:
   TickPrinter(std::ostream& out, bool terminal, const project::ProjectModel& model,
@@ -120,7 +89,7 @@ class TickPrinter {
            << " | PC: " << panel.PcTexto << " | Línea: " << panel.LineaPc;
       if (!line.empty()) out_ << " (" << line << ")";
       out_ << " | Fecha: " << panel.LabelHora;
-      for (const project::WatchRow* row : Watched(model_)) {
+      for (const project::WatchRow* row : debugger::FilasVigiladas(model_)) {
         out_ << " | " << util::cp1252ToUtf8(row->nombre) << " = " << row->valor;
       }
       out_ << '\n' << std::flush;
@@ -135,7 +104,7 @@ class TickPrinter {
          << "   Versión BASIC: " << panel.LabelVersionbasic << '\n'
          << panel.Label4 << "\n\n";
     TextTable table({"Tipo", "Nombre", "Bloque", "Offset", "Valor"});
-    for (const project::WatchRow* row : Watched(model_)) {
+    for (const project::WatchRow* row : debugger::FilasVigiladas(model_)) {
       table.addRow(
           {row->tipo, util::cp1252ToUtf8(row->nombre), row->bloque, row->offset, row->valor});
     }
@@ -154,33 +123,6 @@ class TickPrinter {
   bool terminal_;
   const project::ProjectModel& model_;
   std::vector<std::string> source_;
-};
-
-class CsvLog {
- public:
-  CsvLog(const std::string& file, const project::ProjectModel& model) : model_(model) {
-    const bool fresh = !std::filesystem::exists(file) || std::filesystem::file_size(file) == 0;
-    out_.open(file, std::ios::app | std::ios::binary);
-    if (out_ && fresh) {
-      out_ << "hora_pc,estado,pc,linea,fecha_regulador";
-      for (const project::WatchRow* row : Watched(model_)) {
-        out_ << ',' << CsvField(util::cp1252ToUtf8(row->nombre));
-      }
-      out_ << '\n';
-    }
-  }
-  bool ok() const { return static_cast<bool>(out_); }
-
-  void Append(const debugger::PanelDepuracion& panel) {
-    out_ << Timestamp() << ',' << CsvField(panel.LabelEstadoregulador) << ','
-         << CsvField(panel.PcTexto) << ',' << panel.LineaPc << ',' << CsvField(panel.LabelHora);
-    for (const project::WatchRow* row : Watched(model_)) out_ << ',' << CsvField(row->valor);
-    out_ << '\n' << std::flush;
-  }
-
- private:
-  const project::ProjectModel& model_;
-  std::ofstream out_;
 };
 
 }  // namespace
@@ -228,9 +170,9 @@ int runWatchCommand(const std::vector<std::string>& args, std::ostream& out, std
   }
   session.estado.ListaFinal = &lista;
 
-  std::unique_ptr<CsvLog> csv;
+  std::unique_ptr<debugger::WatchCsv> csv;
   if (const auto file = options.value("--csv")) {
-    csv = std::make_unique<CsvLog>(*file, model);
+    csv = std::make_unique<debugger::WatchCsv>(*file, model);
     if (!csv->ok()) {
       err << "Error en Fichero: " << *file << '\n';
       return 1;
