@@ -168,6 +168,7 @@ int compileSource(const CompileInputs& inputs, compiler::ImagenPrograma& imagen,
 
   const compiler::AjustesImagen ajustes = readAjustes(inputs, ui);
   compiler::Compiler compiler(ui);
+  compiler.listings = inputs.listings;
   bool compiled = false;
   try {
     compiled = compiler.CompilarPrograma(model, util::utf8ToCp1252(util::decodeFileText(bytes)),
@@ -191,7 +192,10 @@ int runCompileCommand(const std::vector<std::string>& args, std::ostream& out, s
     err << "veltra-cli compile: " << problem << '\n' << kUsage;
     return 2;
   }
-  CompileInputs inputs{options.source, {}, {}, options.values.count("--diagnostics") != 0};
+  CompileInputs inputs{options.source, {}, {}, options.values.count("--diagnostics") != 0, {}};
+  // Only the panes asked for are written.
+  const auto asked = [&](const char* option) { return options.values.count(option) != 0; };
+  inputs.listings = {asked("--parser"), asked("--intermediate"), asked("--final"), asked("--memo")};
   if (const auto it = options.values.find("--project"); it != options.values.end()) {
     inputs.project = it->second;
   }

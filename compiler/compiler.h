@@ -29,6 +29,15 @@ namespace veltra::compiler {
 // last line that is not blank gets an empty line after it.
 std::string textoDelEditor(std::string_view text);
 
+// The listings a compilation writes; a host that shows or saves fewer spares their work.
+// The "Compilador" pane is always written.
+struct Listings {
+  bool parser = true;        // the "Parser" pane
+  bool intermediate = true;  // "Código intermedio"
+  bool finalCode = true;     // "Código Final": symbols and instructions
+  bool memo = true;          // Memo1, the image's data listing
+};
+
 // An error as editors and scripts take it: where it stands in the source (line 0: nowhere
 // in it) and its text.
 struct Diagnostico {
@@ -62,6 +71,8 @@ class Compiler {
 
   // Clock text that starts every stage line.
   std::function<std::string()> hora;
+
+  Listings listings;
 
   // The errors of the last compilation that the panes or a message showed, in order.
   std::vector<Diagnostico> Diagnosticos;

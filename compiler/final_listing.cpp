@@ -123,6 +123,13 @@ class Lister {
 }  // namespace
 
 void Compiler::ListarInstrucciones() {
+  if (!listings.finalCode) {
+    // The end marker still takes the source's last line, which the debugger reads.
+    for (TCodigoFinal& f : ListaFinal) {
+      if (f.Codigo == op::FINPRG) f.Linea = std::to_string(scanner.lines());
+    }
+    return;
+  }
   const Lister lister(TablaSimbolos);
   int32_t header = 0;
   CodigoFinal.reserve(CodigoFinal.size() + ListaFinal.size() * 2);

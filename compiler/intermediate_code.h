@@ -76,9 +76,9 @@ struct TCodigoIntermedio {
   std::string Texto;
 };
 
-// Appends the "Código intermedio" pane's lines; structured pseudo-instructions get line 0
-// in the list itself, as final code expects.
-void listarIntermedio(std::vector<TCodigoIntermedio>& lista, std::vector<std::string>& lines,
+// Appends the "Código intermedio" pane's lines (unless lines is null); structured
+// pseudo-instructions get line 0 in the list itself, as final code expects.
+void listarIntermedio(std::vector<TCodigoIntermedio>& lista, std::vector<std::string>* lines,
                       LineRecycler& lineas);
 
 }  // namespace veltra::compiler

@@ -138,7 +138,7 @@ void Compiler::reclaimPanes() {
 
 void Compiler::ListarIntermedio() {
   lineas_.reclaim(CodigoIntermedio);
-  listarIntermedio(ListaIntermedia, CodigoIntermedio, lineas_);
+  listarIntermedio(ListaIntermedia, listings.intermediate ? &CodigoIntermedio : nullptr, lineas_);
 }
 
 bool Compiler::Compilar(const project::ProjectModel& model, std::string_view source) {

@@ -52,6 +52,7 @@ void Compiler::traceAt(const TOperando& operando, std::initializer_list<std::str
 
 // Built in one piece: traces are the most frequent lines of a compilation.
 void Compiler::pushTrace(std::string_view head, std::initializer_list<std::string_view> parts) {
+  if (!listings.parser) return;
   if (scanner.lines() != lineaTrazada) {
     ListaMensajes.emplace_back(" ");
     lineaTrazada = scanner.lines();

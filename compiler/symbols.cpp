@@ -196,6 +196,7 @@ void Compiler::CargarSimbolosProyecto(const project::ProjectModel& model) {
 }
 
 void Compiler::ListarSimbolos() {
+  if (!listings.finalCode) return;
   CodigoFinal.emplace_back();
   for (int k = 1; k <= TablaSimbolos.count(); ++k) {
     const TOperando& e = TablaSimbolos[k];

@@ -5,6 +5,7 @@
 
 #include "tests/compiler/backend_fixture.h"
 #include "tests/compiler/compiler_fixture.h"
+#include "util/text_encoding.h"
 
 namespace veltra::compiler::testing {
 namespace {
@@ -55,7 +56,8 @@ TEST(Image, HeaderCarriesZurModulesTimersAndSchedules) {
   model.SGZurs[0].codigo = "5";
   model.SGZurs[0].modulos = {"SALIDA LOGICA", " ENTRADA LOGICA ", "NADA", ""};
   model.SGZurs[1].codigo = "x";
-  model.SGZurs[1].modulos = {"SALIDA LOGICA TEMPORIZADA", "CONTADOR RAPIDO", "otra", "ENTRADA ANALOGICA"};
+  model.SGZurs[1].modulos = {"SALIDA LOGICA TEMPORIZADA", "CONTADOR RAPIDO", "otra",
+                             "ENTRADA ANALOGICA"};
   model.SGTemporizadores[0].conteo = " 300 ";
   model.SGTemporizadores[1].conteo = "99999";  // above 16 bits: the longest count it holds
   model.SGTemporizadores[2].conteo = "abc";
@@ -86,7 +88,9 @@ TEST(Image, StringConstantsStoreDegreeSignAsDisplayCode) {
               ElementsAre(2, 2, 0xDF, 0x43, 0));
   bool replacedInTable = false;
   for (int k = 1; k <= b->compiler.TablaSimbolos.count(); ++k) {
-    replacedInTable |= b->compiler.TablaSimbolos[k].Nombre == "\"\xDF" "C\"";
+    replacedInTable |= b->compiler.TablaSimbolos[k].Nombre ==
+                       "\"\xDF"
+                       "C\"";
   }
   EXPECT_TRUE(replacedInTable);
   // The checksum is the sum of every byte after the length, up to L - 1.
@@ -154,6 +158,36 @@ TEST(Image, CopyHexToClipBoardSendsTheListing) {
   EXPECT_TRUE(build("")->ui.clipboard.empty());
 }
 
+// A host that reads fewer panes gets the same program: instructions with their lines, image,
+// summary and clipboard; only the panes it left out stay empty.
+TEST(Summary, PanesLeftOutChangeNothingElse) {
+  const std::string program =
+      "DIM x AS LONG\nDIM a[3] AS BYTE\nSUB F(p AS LONG)\nx = p\nRETURN x\nENDSUB\n"
+      "FOR x = 1 TO 9 STEP 2\nIF x > 3 THEN\nPRINT(1, 1, \"ºC\", x)\nELSE\na[x] = F(x)\n"
+      "ENDIF\nNEXT\nWHILE x < 20\nx = x + 1\nWEND\n";
+  const AjustesImagen ajustes{kBasic, 57344, true};
+  auto all = build(program, {}, ajustes);
+  ASSERT_TRUE(all->ok);
+  auto none = std::make_unique<Build>();
+  none->compiler.listings = {false, false, false, false};
+  none->ok =
+      none->compiler.CompilarPrograma({}, util::utf8ToCp1252(program), ajustes, none->imagen);
+  ASSERT_TRUE(none->ok);
+  EXPECT_EQ(none->compiler.Compilador, all->compiler.Compilador);
+  EXPECT_EQ(bytes(none->imagen), bytes(all->imagen));
+  EXPECT_EQ(none->ui.clipboard, all->ui.clipboard);
+  ASSERT_EQ(none->compiler.ListaFinal.size(), all->compiler.ListaFinal.size());
+  for (size_t k = 0; k < all->compiler.ListaFinal.size(); ++k) {
+    EXPECT_EQ(none->compiler.ListaFinal[k].Linea, all->compiler.ListaFinal[k].Linea) << k;
+  }
+  EXPECT_NE(all->compiler.ListaFinal.back().Linea, "0");
+  for (const auto* pane :
+       {&none->compiler.Parser, &none->compiler.CodigoIntermedio, &none->compiler.CodigoFinal}) {
+    EXPECT_TRUE(pane->empty());
+  }
+  EXPECT_FALSE(all->compiler.Parser.empty());
+}
+
 TEST(Summary, CorrectProgramEndsWithTheSummary) {
   project::ProjectModel model;
   model.FicheroProyecto = "/tmp/obra/planta.kvx";
@@ -180,8 +214,10 @@ TEST(Summary, CompilingTwiceGivesTheSameResults) {
   const auto memo = b->compiler.Memo1;
   const auto final = b->compiler.CodigoFinal;
   const auto saltos = b->compiler.ListaSaltos.size();
-  ASSERT_TRUE(b->compiler.CompilarPrograma(
-      {}, "DIM x AS LONG\r\nIF x > 1 THEN\r\nPRINT(1, 1, \"\xBA" "C\")\r\nENDIF\r\n", {}, b->imagen));
+  ASSERT_TRUE(b->compiler.CompilarPrograma({},
+                                           "DIM x AS LONG\r\nIF x > 1 THEN\r\nPRINT(1, 1, \"\xBA"
+                                           "C\")\r\nENDIF\r\n",
+                                           {}, b->imagen));
   EXPECT_EQ(bytes(b->imagen), image);
   EXPECT_EQ(b->compiler.Memo1, memo);
   EXPECT_EQ(b->compiler.CodigoFinal, final);
