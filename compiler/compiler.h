@@ -181,8 +181,8 @@ class Compiler {
   TOperando callArgument(TOperando argumento, Argumento clase);
   TOperando countFirst(TOperando lista);
   TOperando countNext(TOperando lista);
-  // Checks and emits a call; false when a check failed.
-  bool call(const TOperando& nombre, const TOperando& argumentos);
+  // Checks and emits a call.
+  void call(const TOperando& nombre, const TOperando& argumentos);
   void popResult(const TOperando& nombre);
 
   void print(const TOperando& printToken, const TOperando& x, const TOperando& y,

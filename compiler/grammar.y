@@ -1,5 +1,6 @@
 /* The BASIC grammar. Each action calls one semantic step of the compiler; markers are
    empty rules whose steps read the values left of them on the stack ($0, $-1, ...).
+   An action runs to its end even after one of its checks failed; the parse ends after it.
    A rule's own values are popped once it is reduced, so its action moves those it hands
    over by value; markers never move, as their values are read again later. */
 %code requires {
@@ -185,9 +186,9 @@ func_call
 
 call_stmt
   : lvalue EQUAL IDENTIFIER LPAREN arg_list RPAREN
-      { ACT(if (c.call($3, $5)) c.assignment($1); c.FaseDeclaracion = 4); }
+      { ACT(c.call($3, $5); c.assignment($1); c.FaseDeclaracion = 4); }
   | IDENTIFIER LPAREN arg_list RPAREN
-      { ACT(if (c.call($1, $3)) c.popResult($1); c.FaseDeclaracion = 4); }
+      { ACT(c.call($1, $3); c.popResult($1); c.FaseDeclaracion = 4); }
   ;
 
 arg_list

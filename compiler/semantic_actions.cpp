@@ -63,12 +63,15 @@ void Compiler::pushTrace(std::string_view head, std::initializer_list<std::strin
   line.addTo(ListaMensajes, lineas_);
 }
 
+// Only the first failing check of an action is told: the parse ends after the action.
 void Compiler::Report(const TOperando& donde, std::string_view text) {
+  if (abortRequest) return;
   ListaMensajes.push_back(sb("Línea: ") + std::to_string(donde.Linea));
   ReportSinLinea(donde, text);
 }
 
 void Compiler::ReportSinLinea(const TOperando& donde, std::string_view text) {
+  if (abortRequest) return;
   ListaMensajes.emplace_back(text);
   pendientes_.push_back({donde.Linea, donde.Columna, std::string(text)});
   abortRequest = true;
@@ -82,26 +85,26 @@ void Compiler::emitLabelled(uint8_t codigo, TOperando operando, std::string_view
 
 // --- Declarations ---
 
+// A step goes on after a failing check: the symbol table then does nothing, but traces
+// and code are written to the step's end.
 TOperando Compiler::declareVariable(TOperando id, int32_t tipo) {
   id.Clase = kClaseVariable;
   id.Tipo = tipo;
   Insert(id, kSinSituar, kSinSituar);
-  if (abortRequest) return id;  // a refused name ends the parse here
   traceAt(id, {"Variable ", palabraTipo(tipo), id.Nombre});
   return id;
 }
 
 TOperando Compiler::declareArray(TOperando id, const TOperando& longitud, int32_t tipo) {
   const int64_t elementos = digitsValue(longitud.Nombre);
-  if (elementos < 1 || elementos > 255) {
+  const bool valida = elementos >= 1 && elementos <= 255;
+  if (!valida) {
     Report(longitud, "Error : la longitud del array " + id.Nombre + " ha de estar entre 1 y 255");
-    return id;
   }
   id.Clase = kClaseVariable;
   id.Tipo = kTipoArray + tipo;
-  id.NumElementos = static_cast<uint8_t>(elementos);
+  id.NumElementos = valida ? static_cast<uint8_t>(elementos) : 0;
   Insert(id, kSinSituar, kSinSituar);
-  if (abortRequest) return id;  // a refused name ends the parse here
   traceAt(id, {"Variable ", palabraTipo(tipo), id.Nombre});
   return id;
 }
@@ -119,7 +122,6 @@ TOperando Compiler::literalOperand(TOperando literal, int32_t tipo, std::string_
   literal.Clase = kClaseConstante;
   literal.Tipo = tipo;
   Insert(literal, kSinSituar, kSinSituar);
-  if (abortRequest) return literal;
   traceAt(literal, {tracePrefix, literal.Nombre});
   Emit(op::LOAD, literal);
   return literal;
@@ -162,7 +164,6 @@ TOperando Compiler::stringConstant(TOperando cadena) {
   cadena.Tipo = kTipoCadena;
   cadena.NumElementos = static_cast<uint8_t>(cadena.Nombre.size());
   Insert(cadena, kSinSituar, kSinSituar);
-  if (abortRequest) return cadena;
   traceAt(cadena, {"CONST_ARRAY_OF_CHAR ", cadena.Nombre});
   cadena.Tipo = tipoDe(cadena);
   Emit(op::LOAD, cadena);
@@ -306,7 +307,6 @@ void Compiler::subStart(TOperando nombre) {
   }
   nombre.Clase = kClaseRutina;
   Insert(nombre, kSinSituar, kSinSituar);
-  if (abortRequest) return;
   traceAt(nombre, {"INI_SUB_ ", nombre.Nombre});
   emitLabelled(op::INI_SUB, nombre, "INI_SUB_");
   ++AmbitoActual;
@@ -397,12 +397,9 @@ TOperando Compiler::countNext(TOperando lista) {
   return lista;
 }
 
-bool Compiler::call(const TOperando& nombre, const TOperando& argumentos) {
+void Compiler::call(const TOperando& nombre, const TOperando& argumentos) {
   const std::optional<int> k = buscarRutina(nombre.Nombre);
-  if (!k) {
-    Report(nombre, "Error 5: no existe la funcion " + nombre.Nombre);
-    return false;
-  }
+  if (!k) return Report(nombre, "Error 5: no existe la funcion " + nombre.Nombre);
   std::string detalle;
   const std::string rutina = upper(nombre.Nombre);
   if (rutina == "PAUSE" && util::intOr(ultimoArgumento, 0) < 500) {
@@ -413,14 +410,10 @@ bool Compiler::call(const TOperando& nombre, const TOperando& argumentos) {
       detalle = rutina + ": la direccion de la Eeprom ha de estar comprendida entre 0 y 799";
     }
   }
-  if (!detalle.empty()) {
-    Report(nombre, "parametro incorrecto: " + detalle);
-    return false;
-  }
+  if (!detalle.empty()) Report(nombre, "parametro incorrecto: " + detalle);
   const TOperando& entrada = TablaSimbolos[*k];
   if (count(argumentos) != entrada.NumParametros) {
-    Report(nombre, sb("Error 6: número de parametros incorrecto"));
-    return false;
+    return Report(nombre, sb("Error 6: número de parametros incorrecto"));
   }
   TOperando cuenta = entrada;
   cuenta.Nombre = argumentos.Nombre;
@@ -434,7 +427,6 @@ bool Compiler::call(const TOperando& nombre, const TOperando& argumentos) {
   llamada.Linea = nombre.Linea;
   traceAt(nombre, {"CALL_SUB_ ", nombre.Nombre});
   emitLabelled(op::CALL_SUB, std::move(llamada), "CALL_SUB_");
-  return true;
 }
 
 void Compiler::popResult(const TOperando& nombre) {
@@ -450,10 +442,8 @@ void Compiler::print(const TOperando& printToken, const TOperando& x, const TOpe
                      const TOperando& items) {
   const int64_t fila = digitsValue(x.Nombre);
   const int64_t columna = digitsValue(y.Nombre);
-  if (fila != 0 && fila != 1) {
-    return Report(x, "Error PRINT x,y, \"TEXTO\"  x solo puede ser 0 o 1");
-  }
-  if (columna >= 16) return Report(y, "Error PRINT x,y, \"TEXTO\"  y ha de ser < 16");
+  if (fila != 0 && fila != 1) Report(x, "Error PRINT x,y, \"TEXTO\"  x solo puede ser 0 o 1");
+  if (columna >= 16) Report(y, "Error PRINT x,y, \"TEXTO\"  y ha de ser < 16");
   traceAt(printToken, {"PRINT ", items.Nombre, " elementos"});
   TOperando operando;
   operando.Tipo = count(items);
