@@ -185,7 +185,8 @@ void Compiler::CargarSimbolosProyecto(const project::ProjectModel& model) {
     if (e.Clase != kClaseVariable || e.Bloque != kSinSituar || e.Offset != kSinSituar) continue;
     const int tam = e.TamElemento * e.NumElementos;
     if (siguiente + tam > 255) {
-      modal("Memoria llena");
+      // The variables left unplaced would address memory the program does not own.
+      modalFailure("Memoria llena", e);
       return;
     }
     e.Bloque = 6;

@@ -188,6 +188,23 @@ TEST(Summary, PanesLeftOutChangeNothingElse) {
   EXPECT_FALSE(all->compiler.Parser.empty());
 }
 
+// Variables that do not fit block 6 would stay at 255,255 and the program would write memory
+// it does not own: the compile fails after its message, without a summary.
+TEST(Summary, VariablesOverflowingBlockSixFailTheCompile) {
+  auto full = build("DIM a[255] AS BYTE\nDIM b AS BYTE\na[0] = b\n");
+  EXPECT_FALSE(full->ok);
+  EXPECT_TRUE(full->compiler.FalloCompilacion);
+  EXPECT_EQ(full->ui.messages, (std::vector<std::string>{"Memoria llena"}));
+  EXPECT_EQ(utf8(full->compiler.Compilador).back(), "12:00:00 Generadas Instrucciones Finales");
+  ASSERT_EQ(full->compiler.Diagnosticos.size(), 1u);
+  EXPECT_EQ(full->compiler.Diagnosticos[0].linea, 2);
+  EXPECT_EQ(full->compiler.Diagnosticos[0].columna, 5);
+  // 255 bytes fit: offsets 0 to 254.
+  auto fits = build("DIM a[254] AS BYTE\nDIM b AS BYTE\na[0] = b\n");
+  EXPECT_TRUE(fits->ok);
+  EXPECT_TRUE(fits->ui.messages.empty());
+}
+
 TEST(Summary, CorrectProgramEndsWithTheSummary) {
   project::ProjectModel model;
   model.FicheroProyecto = "/tmp/obra/planta.kvx";

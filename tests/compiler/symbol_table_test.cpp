@@ -189,6 +189,7 @@ TEST(SymbolTable, PlacementFillsBlockSixUpTo255Bytes) {
   EXPECT_EQ(at("F"), (std::pair<int, int>{255, 255}));
   EXPECT_EQ(at("C"), (std::pair<int, int>{255, 255}));
   EXPECT_EQ(c->ui.messages, (std::vector<std::string>{"Memoria llena"}));
+  EXPECT_TRUE(k.FalloCompilacion);
 }
 
 TEST(SymbolTable, ExactlyFullBlockSixFits) {
@@ -199,6 +200,7 @@ TEST(SymbolTable, ExactlyFullBlockSixFits) {
   EXPECT_EQ(f.Offset, 251);
   EXPECT_EQ(f.Bloque, 6);
   EXPECT_TRUE(c->ui.messages.empty());
+  EXPECT_FALSE(c->compiler.FalloCompilacion);
 }
 
 TEST(SymbolTable, ListingShowsEveryKindOfSymbol) {
