@@ -9,11 +9,11 @@
 
 #include "cli/console_ui.h"
 #include "compiler/compiler.h"
+#include "link/image_settings.h"
 #include "link/settings.h"
 #include "project/project_file.h"
 #include "project/project_model.h"
 #include "util/ini_file.h"
-#include "util/strict_int.h"
 #include "util/text_encoding.h"
 
 namespace veltra::cli {
@@ -73,10 +73,10 @@ void printPane(std::ostream& out, const std::vector<std::string>& pane) {
 // Writes the panes asked for; false with a message when a file cannot be written.
 bool writePanes(const Options& options, const compiler::Compiler& compiler, std::ostream& err) {
   const std::pair<const char*, const std::vector<std::string>*> panes[] = {
-      {"--final", &compiler.CodigoFinal},
-      {"--intermediate", &compiler.CodigoIntermedio},
-      {"--parser", &compiler.Parser},
-      {"--memo", &compiler.Memo1},
+      {"--final", &compiler.resultado().CodigoFinal},
+      {"--intermediate", &compiler.resultado().CodigoIntermedio},
+      {"--parser", &compiler.resultado().Parser},
+      {"--memo", &compiler.resultado().Memo1},
   };
   bool ok = true;
   for (const auto& [option, pane] : panes) {
@@ -92,24 +92,13 @@ bool writePanes(const Options& options, const compiler::Compiler& compiler, std:
   return ok;
 }
 
-// The program area and the clipboard switch from the settings file; the shipped values
-// when the default file beside the executable is absent or a value is not an integer.
+// The image settings from the settings file; the shipped values when the default file
+// beside the executable is absent.
 compiler::AjustesImagen readAjustes(const CompileInputs& inputs, util::UserInterface& ui) {
-  compiler::AjustesImagen ajustes;
   const std::filesystem::path file = inputs.settings ? std::filesystem::path(*inputs.settings)
                                                      : link::settingsFileBesideExecutable();
-  if (!std::filesystem::is_regular_file(file)) return ajustes;
-  const link::Utiles utiles(file, ui);
-  auto address = [&](std::string_view key, int32_t fallback) {
-    const std::optional<int32_t> value =
-        util::parseStrictInt(utiles.LeerSetting("parametros", key).value_or(""));
-    return value && *value >= 0 && *value <= 65535 ? *value : fallback;
-  };
-  ajustes.InicioBasic = address("Inicio_Basic", ajustes.InicioBasic);
-  ajustes.InicioBios = address("Inicio_Bios", ajustes.InicioBios);
-  ajustes.CopyHexToClipBoard =
-      util::equalsIgnoringCase(utiles.LeerSetting("Main", "CopyHexToClipBoard").value_or(""), "SI");
-  return ajustes;
+  if (!std::filesystem::is_regular_file(file)) return {};
+  return link::LeerAjustesImagen(link::Utiles(file, ui));
 }
 
 // The errors as compilers write them, so editors' problem matchers and CI logs find them.
@@ -174,15 +163,17 @@ int compileSource(const CompileInputs& inputs, compiler::ImagenPrograma& imagen,
     compiled = compiler.CompilarPrograma(model, util::utf8ToCp1252(util::decodeFileText(bytes)),
                                          ajustes, imagen);
   } catch (const std::exception& e) {
-    printPane(out, compiler.Compilador);
+    printPane(out, compiler.resultado().Compilador);
     if (panes) panes(compiler);
     err << e.what() << '\n';
-    if (inputs.gccDiagnostics) printDiagnostics(err, inputs.source, compiler.Diagnosticos);
+    if (inputs.gccDiagnostics)
+      printDiagnostics(err, inputs.source, compiler.resultado().Diagnosticos);
     return 3;
   }
-  printPane(out, compiler.Compilador);
+  printPane(out, compiler.resultado().Compilador);
   if (panes) panes(compiler);
-  if (inputs.gccDiagnostics) printDiagnostics(err, inputs.source, compiler.Diagnosticos);
+  if (inputs.gccDiagnostics)
+    printDiagnostics(err, inputs.source, compiler.resultado().Diagnosticos);
   return compiled ? 0 : 1;
 }
 

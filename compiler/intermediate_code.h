@@ -70,10 +70,12 @@ inline constexpr std::array<std::string_view, 29> kMnemonicos = {
     "LOAD@", "RET",  "CALL", "POP",    "%",   "MENOS1", "CALL_LIB", "PRINT", "EnviaSms",
 };
 
+// One intermediate instruction. Etiqueta is the construct number of an IF, WHILE or FOR
+// marker (the number in its name), which final code resolves its jumps by.
 struct TCodigoIntermedio {
   uint8_t Codigo = 0;
+  int32_t Etiqueta = 0;
   TOperando Operando;
-  std::string Texto;
 };
 
 // Appends the "Código intermedio" pane's lines (unless lines is null); structured

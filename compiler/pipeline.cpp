@@ -1,28 +1,18 @@
 // The compile command: resets, loads the symbols, parses, routes the messages to the
 // panes and writes the intermediate listing.
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <string>
 
 #include "compiler/compiler.h"
 #include "compiler/text.h"
+#include "util/clock_text.h"
 #include "util/text_encoding.h"
 
 namespace veltra::compiler {
 
 namespace {
-
-std::string horaLocal() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
-}
 
 // Lines as a text box splits them: at CR LF, LF or CR.
 template <typename Fn>
@@ -79,17 +69,11 @@ Diagnostico endOfText(std::string_view text) {
 }  // namespace
 
 Compiler::Compiler(util::UserInterface& ui)
-    : hora(horaLocal), scanner(ListaMensajes, ui), ui_(ui) {}
-
-void Compiler::modal(std::string_view text) {
-  ui_.showMessage(util::cp1252ToUtf8(text));
-}
-
-void Compiler::modalFailure(std::string_view text, const TOperando& donde) {
-  FalloCompilacion = true;
-  Diagnosticos.push_back({donde.Linea, donde.Columna, std::string(text)});
-  modal(text);
-}
+    : hora(util::horaLocal),
+      ui_(ui),
+      scanner_(mensajes_.ListaMensajes, ui),
+      symbols_(mensajes_, resultado_, ui, listings),
+      parser_(scanner_, symbols_, mensajes_, listings, lineas_) {}
 
 std::string Compiler::stageLine(std::string_view text) const {
   return hora() + std::string(text);
@@ -111,69 +95,60 @@ std::string textoDelEditor(std::string_view text) {
   return joined;
 }
 
-void Compiler::reiniciar(std::string source) {
-  // Dense code makes about one intermediate instruction per 3 source bytes.
-  const size_t expected = source.size() / 3;
-  Diagnosticos.clear();
-  pendientes_.clear();
-  scanner.setSource(std::move(source));
-  scanner.reset();
-  ContadorEtiquetas = 0;
-  TablaSimbolos.clear();
-  FaseDeclaracion = 0;
-  AmbitoActual = 1;
-  TablaAmbitos[1] = "MAIN";
-  ListaIntermedia.clear();
-  ListaIntermedia.reserve(expected);
-  ListaFinal.clear();
-  abortRequest = false;
-}
-
 void Compiler::reclaimPanes() {
   for (std::vector<std::string>* pane :
-       {&Compilador, &Parser, &CodigoIntermedio, &CodigoFinal, &ListaMensajes}) {
+       {&resultado_.Compilador, &resultado_.Parser, &resultado_.CodigoIntermedio,
+        &resultado_.CodigoFinal, &mensajes_.ListaMensajes}) {
     lineas_.reclaim(*pane);
   }
 }
 
-void Compiler::ListarIntermedio() {
-  lineas_.reclaim(CodigoIntermedio);
-  listarIntermedio(ListaIntermedia, listings.intermediate ? &CodigoIntermedio : nullptr, lineas_);
+void Compiler::liberar() {
+  resultado_.ListaFinal = {};
+  parser_.ListaIntermedia = {};
+  generador_.liberar();
 }
 
 bool Compiler::Compilar(const project::ProjectModel& model, std::string_view source) {
   ui_.processEvents();
   reclaimPanes();
-  Compilador.push_back(stageLine(" ...Compilando..."));
+  std::vector<std::string>& compilador = resultado_.Compilador;
+  compilador.push_back(stageLine(" ...Compilando..."));
   ui_.processEvents();
 
-  reiniciar(textoDelEditor(source));
-  finFuente_ = endOfText(source);
-  CargarSimbolosProyecto(model);
-  RegistrarRutinas();
-  FalloCompilacion = false;
+  resultado_.Diagnosticos.clear();
+  resultado_.ListaFinal.clear();
+  scanner_.setSource(textoDelEditor(source));
+  scanner_.reset();
+  mensajes_.clear();
+  parser_.reiniciar(endOfText(source));
+  symbols_.TablaSimbolos.clear();
+  symbols_.CargarSimbolosProyecto(model);
+  symbols_.RegistrarRutinas();
+  resultado_.FalloCompilacion = false;
 
   int parsed = 1;
   try {
-    parsed = Parse();
+    parsed = parser_.Parse();
   } catch (const ScannerError& e) {
-    Diagnosticos.push_back({e.linea, e.columna, e.what()});
+    resultado_.Diagnosticos.push_back({e.linea, e.columna, e.what()});
     throw;
   }
   // The messages reach the panes now, and with them their diagnostics.
-  Diagnosticos.insert(Diagnosticos.end(), pendientes_.begin(), pendientes_.end());
-  pendientes_.clear();
+  for (Diagnostico& d : mensajes_.publish()) resultado_.Diagnosticos.push_back(std::move(d));
   if (parsed != 0) {
-    lineas_.reclaim(Compilador);
-    route(ListaMensajes, Compilador, Parser, lineas_);
-    Compilador.emplace_back("====================");
-    Compilador.push_back(hora() + "      Fallo");
+    lineas_.reclaim(compilador);
+    route(mensajes_.ListaMensajes, compilador, resultado_.Parser, lineas_);
+    compilador.emplace_back("====================");
+    compilador.push_back(hora() + "      Fallo");
     return false;
   }
-  route(ListaMensajes, Compilador, Parser, lineas_);
-  if (FalloCompilacion) return false;
-  Compilador.push_back(stageLine(" Sintaxis Comprobada"));
-  ListarIntermedio();
+  route(mensajes_.ListaMensajes, compilador, resultado_.Parser, lineas_);
+  if (resultado_.FalloCompilacion) return false;
+  compilador.push_back(stageLine(" Sintaxis Comprobada"));
+  lineas_.reclaim(resultado_.CodigoIntermedio);
+  listarIntermedio(parser_.ListaIntermedia,
+                   listings.intermediate ? &resultado_.CodigoIntermedio : nullptr, lineas_);
   return true;
 }
 

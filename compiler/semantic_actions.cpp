@@ -3,8 +3,8 @@
 #include <charconv>
 #include <string>
 
-#include "compiler/compiler.h"
 #include "compiler/line_text.h"
+#include "compiler/parser.h"
 #include "compiler/text.h"
 #include "util/strict_int.h"
 
@@ -34,16 +34,48 @@ int32_t count(const TOperando& lista) {
 
 }  // namespace
 
-void Compiler::Emit(uint8_t codigo, TOperando operando) {
-  ListaIntermedia.emplace_back(codigo, std::move(operando), std::string());
+Parser::Parser(Scanner& scanner, Symbols& symbols, Mensajes& mensajes, const Listings& listings,
+               LineRecycler& lineas)
+    : scanner_(scanner),
+      symbols_(symbols),
+      mensajes_(mensajes),
+      listings_(listings),
+      lineas_(lineas) {}
+
+void Parser::reiniciar(Diagnostico fin) {
+  // Dense code makes about one intermediate instruction per 3 source bytes.
+  const size_t expected = scanner_.source().size() / 3;
+  ContadorEtiquetas = 0;
+  fase = FaseDeclaracion::Inicio;
+  AmbitoActual = 1;
+  TablaAmbitos[1] = "MAIN";
+  ListaIntermedia.clear();
+  ListaIntermedia.reserve(expected);
+  fin_ = std::move(fin);
 }
 
-void Compiler::Trace(std::initializer_list<std::string_view> parts) {
+void Parser::Emit(uint8_t codigo, TOperando operando, int32_t etiqueta) {
+  TCodigoIntermedio& i = ListaIntermedia.emplace_back();
+  i.Codigo = codigo;
+  i.Etiqueta = etiqueta;
+  i.Operando = std::move(operando);
+}
+
+std::string_view Parser::ambito() const {
+  if (AmbitoActual <= 1) return {};
+  return TablaAmbitos[static_cast<size_t>(AmbitoActual)];
+}
+
+Symbols::ClaseYTipo Parser::claseYTipo(const TOperando& nombre, bool tipoPrimero) {
+  return symbols_.claseYTipo(nombre, tipoPrimero, ambito());
+}
+
+void Parser::Trace(std::initializer_list<std::string_view> parts) {
   pushTrace({}, parts);
 }
 
 // A trace line that starts with "linea N " of the operand's source line.
-void Compiler::traceAt(const TOperando& operando, std::initializer_list<std::string_view> parts) {
+void Parser::traceAt(const TOperando& operando, std::initializer_list<std::string_view> parts) {
   char text[24] = "linea ";
   char* end = std::to_chars(text + 6, text + sizeof text - 1, operando.Linea).ptr;
   *end++ = ' ';
@@ -51,11 +83,12 @@ void Compiler::traceAt(const TOperando& operando, std::initializer_list<std::str
 }
 
 // Built in one piece: traces are the most frequent lines of a compilation.
-void Compiler::pushTrace(std::string_view head, std::initializer_list<std::string_view> parts) {
-  if (!listings.parser) return;
-  if (scanner.lines() != lineaTrazada) {
+void Parser::pushTrace(std::string_view head, std::initializer_list<std::string_view> parts) {
+  if (!listings_.parser) return;
+  std::vector<std::string>& ListaMensajes = mensajes_.ListaMensajes;
+  if (scanner_.lines() != lineaTrazada) {
     ListaMensajes.emplace_back(" ");
-    lineaTrazada = scanner.lines();
+    lineaTrazada = scanner_.lines();
   }
   LineText line;
   line.put("--> ").put(head);
@@ -63,39 +96,26 @@ void Compiler::pushTrace(std::string_view head, std::initializer_list<std::strin
   line.addTo(ListaMensajes, lineas_);
 }
 
-// Only the first failing check of an action is told: the parse ends after the action.
-void Compiler::Report(const TOperando& donde, std::string_view text) {
-  if (abortRequest) return;
-  ListaMensajes.push_back(sb("Línea: ") + std::to_string(donde.Linea));
-  ReportSinLinea(donde, text);
-}
-
-void Compiler::ReportSinLinea(const TOperando& donde, std::string_view text) {
-  if (abortRequest) return;
-  ListaMensajes.emplace_back(text);
-  pendientes_.push_back({donde.Linea, donde.Columna, std::string(text)});
-  abortRequest = true;
-}
-
-void Compiler::emitLabelled(uint8_t codigo, TOperando operando, std::string_view prefijo) {
+void Parser::emitLabelled(uint8_t codigo, TOperando operando, std::string_view prefijo,
+                          int32_t etiqueta) {
   operando.Nombre.insert(0, prefijo);
   if (operando.Nombre.size() > kMaxNombre) operando.Nombre.resize(kMaxNombre);
-  Emit(codigo, std::move(operando));
+  Emit(codigo, std::move(operando), etiqueta);
 }
 
 // --- Declarations ---
 
 // A step goes on after a failing check: the symbol table then does nothing, but traces
 // and code are written to the step's end.
-TOperando Compiler::declareVariable(TOperando id, int32_t tipo) {
+TOperando Parser::declareVariable(TOperando id, int32_t tipo) {
   id.Clase = kClaseVariable;
   id.Tipo = tipo;
-  Insert(id, kSinSituar, kSinSituar);
+  symbols_.Insert(id, kSinSituar, kSinSituar);
   traceAt(id, {"Variable ", palabraTipo(tipo), id.Nombre});
   return id;
 }
 
-TOperando Compiler::declareArray(TOperando id, const TOperando& longitud, int32_t tipo) {
+TOperando Parser::declareArray(TOperando id, const TOperando& longitud, int32_t tipo) {
   const int64_t elementos = digitsValue(longitud.Nombre);
   const bool valida = elementos >= 1 && elementos <= 255;
   if (!valida) {
@@ -104,46 +124,46 @@ TOperando Compiler::declareArray(TOperando id, const TOperando& longitud, int32_
   id.Clase = kClaseVariable;
   id.Tipo = kTipoArray + tipo;
   id.NumElementos = valida ? static_cast<uint8_t>(elementos) : 0;
-  Insert(id, kSinSituar, kSinSituar);
+  symbols_.Insert(id, kSinSituar, kSinSituar);
   traceAt(id, {"Variable ", palabraTipo(tipo), id.Nombre});
   return id;
 }
 
-void Compiler::checkDeclarationOrder(const TOperando& declaracion) {
-  if (FaseDeclaracion > 0) {
-    ReportSinLinea(declaracion,
-                   "Error 1: Las variables han de ser declaradas al principio del programa");
+void Parser::checkDeclarationOrder(const TOperando& declaracion) {
+  if (fase > FaseDeclaracion::Inicio) {
+    mensajes_.ReportSinLinea(
+        declaracion, "Error 1: Las variables han de ser declaradas al principio del programa");
   }
 }
 
 // --- Operands ---
 
-TOperando Compiler::literalOperand(TOperando literal, int32_t tipo, std::string_view tracePrefix) {
+TOperando Parser::literalOperand(TOperando literal, int32_t tipo, std::string_view tracePrefix) {
   literal.Clase = kClaseConstante;
   literal.Tipo = tipo;
-  Insert(literal, kSinSituar, kSinSituar);
+  symbols_.Insert(literal, kSinSituar, kSinSituar);
   traceAt(literal, {tracePrefix, literal.Nombre});
   Emit(op::LOAD, literal);
   return literal;
 }
 
-TOperando Compiler::integerLiteral(TOperando literal) {
+TOperando Parser::integerLiteral(TOperando literal) {
   return literalOperand(std::move(literal), kTipoLong, "Expresion: Numero   ");
 }
 
-TOperando Compiler::realLiteral(TOperando literal) {
+TOperando Parser::realLiteral(TOperando literal) {
   return literalOperand(std::move(literal), kTipoFloat, "Expresion: Real     ");
 }
 
 // A name as a value: a named constant loads its value; a variable loads itself, or its
 // address when it is a call argument.
-TOperando Compiler::namedValue(TOperando referencia, bool argument) {
-  const ClaseYTipo ct = claseYTipo(referencia, false);
+TOperando Parser::namedValue(TOperando referencia, bool argument) {
+  const Symbols::ClaseYTipo ct = claseYTipo(referencia, false);
   referencia.Clase = ct.clase;
   referencia.Tipo = ct.tipo;
   const std::string_view prefix = argument ? "parametro de llamada " : "Expresion: ";
   if (referencia.Clase == kClaseConstante) {
-    referencia.Nombre = valorConstante(referencia);
+    referencia.Nombre = symbols_.valorConstante(referencia);
     traceAt(referencia, {prefix, argument ? "CTE: " : "Cte ", referencia.Nombre});
     Emit(op::LOAD, referencia);
     return referencia;
@@ -155,23 +175,23 @@ TOperando Compiler::namedValue(TOperando referencia, bool argument) {
   return referencia;
 }
 
-TOperando Compiler::nameOperand(TOperando referencia) {
+TOperando Parser::nameOperand(TOperando referencia) {
   return namedValue(std::move(referencia), false);
 }
 
-TOperando Compiler::stringConstant(TOperando cadena) {
+TOperando Parser::stringConstant(TOperando cadena) {
   cadena.Clase = kClaseConstante;
   cadena.Tipo = kTipoCadena;
   cadena.NumElementos = static_cast<uint8_t>(cadena.Nombre.size());
-  Insert(cadena, kSinSituar, kSinSituar);
+  symbols_.Insert(cadena, kSinSituar, kSinSituar);
   traceAt(cadena, {"CONST_ARRAY_OF_CHAR ", cadena.Nombre});
-  cadena.Tipo = tipoDe(cadena);
+  cadena.Tipo = symbols_.tipoDe(cadena, ambito());
   Emit(op::LOAD, cadena);
   return cadena;
 }
 
-TOperando Compiler::variableReference(TOperando id, bool indexed) {
-  const ClaseYTipo ct = claseYTipo(id, true);
+TOperando Parser::variableReference(TOperando id, bool indexed) {
+  const Symbols::ClaseYTipo ct = claseYTipo(id, true);
   id.Tipo = ct.tipo;
   id.Clase = ct.clase;
   if (!indexed && esArray(id.Tipo)) {
@@ -182,12 +202,12 @@ TOperando Compiler::variableReference(TOperando id, bool indexed) {
   return id;
 }
 
-void Compiler::arithmetic(const TOperando& operador, uint8_t codigo, std::string_view simbolo) {
+void Parser::arithmetic(const TOperando& operador, uint8_t codigo, std::string_view simbolo) {
   traceAt(operador, {"Expresion: ", simbolo});
   Emit(codigo, operador);
 }
 
-void Compiler::comparison(const TOperando& relop) {
+void Parser::comparison(const TOperando& relop) {
   traceAt(relop, {relop.Nombre});
   uint8_t codigo = op::NE;
   if (relop.Nombre == "=")
@@ -203,9 +223,9 @@ void Compiler::comparison(const TOperando& relop) {
   Emit(codigo, relop);
 }
 
-void Compiler::assignment(const TOperando& destino) {
+void Parser::assignment(const TOperando& destino) {
   traceAt(destino, {"= ", destino.Nombre});
-  if (claseDe(destino) == kClaseConstante) {
+  if (symbols_.claseDe(destino, ambito()) == kClaseConstante) {
     Report(destino, destino.Nombre + " es una constante");
     return;
   }
@@ -214,67 +234,67 @@ void Compiler::assignment(const TOperando& destino) {
 
 // --- IF, WHILE, FOR: one label per construct, carried in its keyword's value ---
 
-void Compiler::newLabel(TOperando& keyword) {
+void Parser::newLabel(TOperando& keyword) {
   keyword.Nombre = std::to_string(++ContadorEtiquetas);
 }
 
 // Trace "linea N WORD n" (N from lineOf) and the pseudo-instruction PREFIX+n with the
 // construct's operand.
-void Compiler::labelStep(uint8_t codigo, const TOperando& construct, std::string_view prefijo,
-                         const TOperando& lineOf, std::string_view traceWord) {
+void Parser::labelStep(uint8_t codigo, const TOperando& construct, std::string_view prefijo,
+                       const TOperando& lineOf, std::string_view traceWord) {
   traceAt(lineOf, {traceWord.empty() ? prefijo : traceWord, " ", construct.Nombre});
-  emitLabelled(codigo, construct, prefijo);
+  emitLabelled(codigo, construct, prefijo, static_cast<int32_t>(digitsValue(construct.Nombre)));
 }
 
-void Compiler::ifMark(TOperando& ifToken) {
+void Parser::ifMark(TOperando& ifToken) {
   newLabel(ifToken);
   labelStep(op::IF, ifToken, "IF", ifToken);
 }
 
-void Compiler::thenMark(const TOperando& ifToken, const TOperando& condicion) {
+void Parser::thenMark(const TOperando& ifToken, const TOperando& condicion) {
   labelStep(op::THEN, ifToken, "THEN", condicion);
 }
 
-void Compiler::elseMark(const TOperando& ifToken) {
+void Parser::elseMark(const TOperando& ifToken) {
   // The only marker whose trace has no line.
   Trace({"ELSE ", ifToken.Nombre});
-  emitLabelled(op::ELSE, ifToken, "ELSE");
+  emitLabelled(op::ELSE, ifToken, "ELSE", static_cast<int32_t>(digitsValue(ifToken.Nombre)));
 }
 
-void Compiler::endIf(const TOperando& ifToken, const TOperando& endifToken) {
+void Parser::endIf(const TOperando& ifToken, const TOperando& endifToken) {
   labelStep(op::ENDIF, ifToken, "ENDIF", endifToken);
 }
 
-void Compiler::whileMark(TOperando& whileToken) {
+void Parser::whileMark(TOperando& whileToken) {
   newLabel(whileToken);
   labelStep(op::WHILE, whileToken, "WHILE", whileToken);
 }
 
-void Compiler::doWhileMark(const TOperando& whileToken) {
+void Parser::doWhileMark(const TOperando& whileToken) {
   labelStep(op::DOWHILE, whileToken, "DOWHILE", whileToken, "WHILE");
 }
 
-void Compiler::wend(const TOperando& whileToken, const TOperando& wendToken) {
+void Parser::wend(const TOperando& whileToken, const TOperando& wendToken) {
   TOperando operando = whileToken;
   operando.Linea = wendToken.Linea;
   labelStep(op::WEND, operando, "WEND", wendToken);
 }
 
 // Every FOR marker, NEXT included, carries the FOR keyword's line.
-void Compiler::forMark(TOperando& forToken) {
+void Parser::forMark(TOperando& forToken) {
   newLabel(forToken);
   labelStep(op::FOR, forToken, "FOR", forToken);
 }
 
-void Compiler::toMark(const TOperando& forToken) {
+void Parser::toMark(const TOperando& forToken) {
   labelStep(op::TO, forToken, "TO", forToken);
 }
 
-void Compiler::stepMark(const TOperando& forToken) {
+void Parser::stepMark(const TOperando& forToken) {
   labelStep(op::STEP, forToken, "STEP", forToken);
 }
 
-void Compiler::stepVariable(TOperando referencia) {
+void Parser::stepVariable(TOperando referencia) {
   if (esArray(referencia.Tipo)) {
     Report(referencia,
            "Error 4: STEP no puede ser una variable de tipo array " + referencia.Nombre + "[]");
@@ -282,19 +302,19 @@ void Compiler::stepVariable(TOperando referencia) {
   }
   traceAt(referencia, {"Expresion: Variable ", referencia.Nombre});
   referencia.Clase = kClaseVariable;
-  referencia.Tipo = tipoDe(referencia);
+  referencia.Tipo = symbols_.tipoDe(referencia, ambito());
   Emit(op::LOAD, std::move(referencia));
 }
 
-void Compiler::next(const TOperando& forToken) {
+void Parser::next(const TOperando& forToken) {
   labelStep(op::NEXT, forToken, "NEXT", forToken);
 }
 
 // --- SUB definitions and RETURN ---
 
-void Compiler::subStart(TOperando nombre) {
-  if (FaseDeclaracion == 0) FaseDeclaracion = 1;
-  if (FaseDeclaracion > 1) {
+void Parser::subStart(TOperando nombre) {
+  if (fase == FaseDeclaracion::Inicio) fase = FaseDeclaracion::Subrutinas;
+  if (fase > FaseDeclaracion::Subrutinas) {
     Report(nombre,
            "Las funciones han de ser declaradas al principio del programa despues de las "
            "variables");
@@ -306,26 +326,27 @@ void Compiler::subStart(TOperando nombre) {
     return;
   }
   nombre.Clase = kClaseRutina;
-  Insert(nombre, kSinSituar, kSinSituar);
+  symbols_.Insert(nombre, kSinSituar, kSinSituar);
   traceAt(nombre, {"INI_SUB_ ", nombre.Nombre});
   emitLabelled(op::INI_SUB, nombre, "INI_SUB_");
   ++AmbitoActual;
   TablaAmbitos[static_cast<size_t>(AmbitoActual)] = cut(nombre.Nombre, 30);
   if (nombre.Nombre.size() > 30) {
-    ReportSinLinea(nombre, "Error : Nombre de subfuncion demasiado largo " + nombre.Nombre);
+    mensajes_.ReportSinLinea(nombre,
+                             "Error : Nombre de subfuncion demasiado largo " + nombre.Nombre);
   }
 }
 
-void Compiler::parameter(TOperando id, int32_t tipo) {
+void Parser::parameter(TOperando id, int32_t tipo) {
   id.Clase = kClaseVariable;
   id.Tipo = tipo;
-  AddParameter(id);
+  symbols_.AddParameter(id);
   traceAt(id, {"parametro ", palabraTipo(tipo), id.Nombre});
 }
 
-void Compiler::subEnd(const TOperando& nombre, const TOperando& endsubToken) {
+void Parser::subEnd(const TOperando& nombre, const TOperando& endsubToken) {
   returnNothing(endsubToken);
-  FaseDeclaracion = 1;
+  fase = FaseDeclaracion::Subrutinas;
   traceAt(endsubToken, {"FIN_SUB_ ", nombre.Nombre});
   TOperando operando = nombre;
   operando.Linea = endsubToken.Linea;
@@ -338,14 +359,14 @@ constexpr std::string_view kReturnEnMain =
     "Error 7: no puede haber un return en el programa principal";
 }
 
-void Compiler::returnInteger(const TOperando& returnToken, TOperando literal) {
+void Parser::returnInteger(const TOperando& returnToken, TOperando literal) {
   if (AmbitoActual == 1) return Report(returnToken, kReturnEnMain);
   literal = integerLiteral(std::move(literal));
   traceAt(literal, {"return NUMBER: ", literal.Nombre});
   Emit(op::RET, std::move(literal));
 }
 
-void Compiler::returnReal(const TOperando& returnToken, TOperando literal) {
+void Parser::returnReal(const TOperando& returnToken, TOperando literal) {
   if (AmbitoActual == 1) return Report(returnToken, kReturnEnMain);
   literal.Clase = kClaseConstante;
   literal.Tipo = kTipoFloat;
@@ -353,15 +374,15 @@ void Compiler::returnReal(const TOperando& returnToken, TOperando literal) {
   Emit(op::RET, std::move(literal));
 }
 
-void Compiler::returnVariable(const TOperando& returnToken, TOperando id) {
+void Parser::returnVariable(const TOperando& returnToken, TOperando id) {
   if (AmbitoActual == 1) return Report(returnToken, kReturnEnMain);
   id.Clase = kClaseVariable;
-  id.Tipo = tipoDe(id);
+  id.Tipo = symbols_.tipoDe(id, ambito());
   traceAt(id, {"return VARIABLE: ", id.Nombre});
   Emit(op::RET, std::move(id));
 }
 
-void Compiler::returnNothing(TOperando token) {
+void Parser::returnNothing(TOperando token) {
   if (AmbitoActual == 1) return Report(token, kReturnEnMain);
   token.Nombre = "0";
   token.Clase = kClaseConstante;
@@ -372,9 +393,9 @@ void Compiler::returnNothing(TOperando token) {
 
 // --- Calls ---
 
-TOperando Compiler::callArgument(TOperando argumento, Argumento clase) {
-  argumentoAnterior = ultimoArgumento;
-  ultimoArgumento = argumento.Nombre;
+TOperando Parser::callArgument(TOperando argumento, Argumento clase) {
+  argumentoAnterior_ = ultimoArgumento_;
+  ultimoArgumento_ = argumento.Nombre;
   switch (clase) {
     // A real literal is a constant like an integer one, so final code can load it.
     case Argumento::Entero:
@@ -387,31 +408,31 @@ TOperando Compiler::callArgument(TOperando argumento, Argumento clase) {
   return namedValue(std::move(argumento), true);
 }
 
-TOperando Compiler::countFirst(TOperando lista) {
+TOperando Parser::countFirst(TOperando lista) {
   lista.Nombre = "1";
   return lista;
 }
 
-TOperando Compiler::countNext(TOperando lista) {
+TOperando Parser::countNext(TOperando lista) {
   lista.Nombre = std::to_string(count(lista) + 1);
   return lista;
 }
 
-void Compiler::call(const TOperando& nombre, const TOperando& argumentos) {
-  const std::optional<int> k = buscarRutina(nombre.Nombre);
+void Parser::call(const TOperando& nombre, const TOperando& argumentos) {
+  const std::optional<int> k = symbols_.buscarRutina(nombre.Nombre);
   if (!k) return Report(nombre, "Error 5: no existe la funcion " + nombre.Nombre);
   std::string detalle;
   const std::string rutina = upper(nombre.Nombre);
-  if (rutina == "PAUSE" && util::intOr(ultimoArgumento, 0) < 500) {
+  if (rutina == "PAUSE" && util::intOr(ultimoArgumento_, 0) < 500) {
     detalle = "PAUSE: el valor minimo de una pausa es de 500 (ms)";
   } else if (rutina == "PEEK" || rutina == "POKE") {
-    const int32_t direccion = util::intOr(argumentoAnterior, 0);
+    const int32_t direccion = util::intOr(argumentoAnterior_, 0);
     if (direccion < 0 || direccion > 799) {
       detalle = rutina + ": la direccion de la Eeprom ha de estar comprendida entre 0 y 799";
     }
   }
   if (!detalle.empty()) Report(nombre, "parametro incorrecto: " + detalle);
-  const TOperando& entrada = TablaSimbolos[*k];
+  const TOperando& entrada = symbols_.TablaSimbolos[*k];
   if (count(argumentos) != entrada.NumParametros) {
     return Report(nombre, sb("Error 6: número de parametros incorrecto"));
   }
@@ -429,7 +450,7 @@ void Compiler::call(const TOperando& nombre, const TOperando& argumentos) {
   emitLabelled(op::CALL_SUB, std::move(llamada), "CALL_SUB_");
 }
 
-void Compiler::popResult(const TOperando& nombre) {
+void Parser::popResult(const TOperando& nombre) {
   traceAt(nombre, {"POP"});
   TOperando operando;
   operando.Linea = nombre.Linea;
@@ -438,8 +459,8 @@ void Compiler::popResult(const TOperando& nombre) {
 
 // --- PRINT and ENVIASMS ---
 
-void Compiler::print(const TOperando& printToken, const TOperando& x, const TOperando& y,
-                     const TOperando& items) {
+void Parser::print(const TOperando& printToken, const TOperando& x, const TOperando& y,
+                   const TOperando& items) {
   const int64_t fila = digitsValue(x.Nombre);
   const int64_t columna = digitsValue(y.Nombre);
   if (fila != 0 && fila != 1) Report(x, "Error PRINT x,y, \"TEXTO\"  x solo puede ser 0 o 1");
@@ -452,8 +473,8 @@ void Compiler::print(const TOperando& printToken, const TOperando& x, const TOpe
   Emit(op::PRINT, std::move(operando));
 }
 
-void Compiler::enviaSmsNumber(const TOperando& token, const TOperando& numero,
-                              const TOperando& items) {
+void Parser::enviaSmsNumber(const TOperando& token, const TOperando& numero,
+                            const TOperando& items) {
   traceAt(token, {"envio sms  ", items.Nombre, " elementos"});
   TOperando operando;
   operando.Nombre = numero.Nombre;
@@ -461,8 +482,8 @@ void Compiler::enviaSmsNumber(const TOperando& token, const TOperando& numero,
   Emit(op::ENVIA_SMS, std::move(operando));
 }
 
-void Compiler::enviaSmsVariable(const TOperando& token, const TOperando& referencia,
-                                const TOperando& items) {
+void Parser::enviaSmsVariable(const TOperando& token, const TOperando& referencia,
+                              const TOperando& items) {
   nameOperand(referencia);
   TOperando sinNumero;
   sinNumero.Nombre = "0";

@@ -18,7 +18,7 @@ TEST_P(SemanticMessage, FailsWithItsMessage) {
   auto c = compile(GetParam().program);
   EXPECT_FALSE(c->ok);
   EXPECT_EQ(errors(c->compiler), GetParam().messages);
-  EXPECT_EQ(c->compiler.Compilador.back(), "12:00:00      Fallo");
+  EXPECT_EQ(c->compiler.resultado().Compilador.back(), "12:00:00      Fallo");
 }
 
 const std::string kSixParameters =
@@ -131,7 +131,7 @@ TEST_P(FailingAction, RunsToItsEnd) {
   auto c = compile(GetParam().program);
   EXPECT_FALSE(c->ok);
   EXPECT_EQ(errors(c->compiler), GetParam().messages);
-  EXPECT_EQ(c->compiler.Parser, GetParam().parser);
+  EXPECT_EQ(c->compiler.resultado().Parser, GetParam().parser);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,10 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SemanticMessages, ArrayOf255ElementsIsAccepted) {
   auto c = compile("DIM t[255] AS BYTE\n");
   ASSERT_TRUE(c->ok);
-  const auto k = c->compiler.TablaSimbolos.findByName("T");
+  const auto k = c->compiler.symbols().TablaSimbolos.findByName("T");
   ASSERT_TRUE(k);
-  EXPECT_EQ(c->compiler.TablaSimbolos[*k].NumElementos, 255);
-  EXPECT_EQ(c->compiler.TablaSimbolos[*k].Tipo, 23);
+  EXPECT_EQ(c->compiler.symbols().TablaSimbolos[*k].NumElementos, 255);
+  EXPECT_EQ(c->compiler.symbols().TablaSimbolos[*k].Tipo, 23);
 }
 
 TEST(SemanticMessages, FiftiethNestedSubIsRefused) {
@@ -226,8 +226,8 @@ TEST(SemanticMessages, FiftiethNestedSubIsRefused) {
   EXPECT_EQ(errors(c->compiler),
             (std::vector<std::string>{
                 "Línea: 50", "Error : demasiadas subfunciones anidadas en S50 (como mucho 49)"}));
-  EXPECT_EQ(c->compiler.AmbitoActual, 50);
-  EXPECT_EQ(c->compiler.TablaAmbitos[50], "S49");
+  EXPECT_EQ(c->compiler.parser().AmbitoActual, 50);
+  EXPECT_EQ(c->compiler.parser().TablaAmbitos[50], "S49");
 }
 
 TEST(SemanticMessages, FortyNineNestedSubsCompile) {
@@ -236,7 +236,7 @@ TEST(SemanticMessages, FortyNineNestedSubsCompile) {
   for (int i = 1; i <= 49; ++i) program += "ENDSUB\n";
   auto c = compile(program);
   EXPECT_TRUE(c->ok);
-  EXPECT_EQ(c->compiler.AmbitoActual, 1);
+  EXPECT_EQ(c->compiler.parser().AmbitoActual, 1);
 }
 
 TEST(SemanticMessages, ParameterNamesAreVariablesInsideTheirSub) {
@@ -246,8 +246,8 @@ TEST(SemanticMessages, ParameterNamesAreVariablesInsideTheirSub) {
             "Error 1: Las variables han de ser declaradas al principio del programa");
 
   auto ok = compile("SUB f(a AS FLOAT, b AS CHAR)\nBeep(b)\nRETURN a\nENDSUB\n");
-  ASSERT_TRUE(ok->ok) << ::testing::PrintToString(utf8(ok->compiler.Compilador));
-  const auto& list = ok->compiler.ListaIntermedia;
+  ASSERT_TRUE(ok->ok) << ::testing::PrintToString(utf8(ok->compiler.resultado().Compilador));
+  const auto& list = ok->compiler.parser().ListaIntermedia;
   EXPECT_EQ(list.at(1).Codigo, op::LOAD_DIR);
   EXPECT_EQ(list[1].Operando.Tipo, kTipoChar);
   EXPECT_EQ(list[1].Operando.Clase, kClaseVariable);

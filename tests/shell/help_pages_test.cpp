@@ -66,7 +66,7 @@ TEST(HelpPages, ExamplesCompileAgainstTheExampleProject) {
     EXPECT_TRUE(compiler.CompilarPrograma(model, source, {}, imagen))
         << entry.path().filename() << "\n"
         << source << "\n"
-        << (compiler.Compilador.empty() ? "" : compiler.Compilador.front());
+        << (compiler.resultado().Compilador.empty() ? "" : compiler.resultado().Compilador.front());
   }
   EXPECT_GT(examples, 60);
 }
