@@ -412,7 +412,7 @@ std::optional<CodeGenerator::Fallo> CodeGenerator::generar(
   try {
     Run(*this, tabla, lista).translateAll(intermedio, lineaFinal, actual);
   } catch (const Failure& failure) {
-    return Fallo{failure.message, actual != nullptr ? *actual : TOperando{}};
+    return Fallo{failure.message, actual != nullptr ? actual->lugar() : Lugar{}};
   }
   return std::nullopt;
 }

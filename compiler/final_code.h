@@ -53,7 +53,7 @@ class CodeGenerator {
   // A translation that cannot go on: its message and the operand it stands at.
   struct Fallo {
     std::string mensaje;
-    TOperando donde;
+    Lugar donde;
   };
 
   // Builds lista from the intermediate list against the placed symbols; FINPRG takes

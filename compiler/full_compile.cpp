@@ -36,7 +36,7 @@ void Compiler::GenerarCodigoFinal(const project::ProjectModel& model) {
   for (const std::string& aviso : generador_.avisos()) ui_.showMessage(util::cp1252ToUtf8(aviso));
   if (fallo) {
     resultado_.Compilador.push_back(fallo->mensaje);
-    resultado_.fallo({fallo->donde.Linea, fallo->donde.Columna, fallo->mensaje});
+    resultado_.fallo({fallo->donde.linea, fallo->donde.columna, fallo->mensaje});
     return;
   }
   if (listings.finalCode) {

@@ -1,8 +1,8 @@
-/* The BASIC grammar. Each action calls one semantic step of the compiler; markers are
+/* The BASIC grammar. Each action calls one semantic step of the parser; markers are
    empty rules whose steps read the values left of them on the stack ($0, $-1, ...).
    An action runs to its end even after one of its checks failed; the parse ends after it.
-   A rule's own values are popped once it is reduced, so its action moves those it hands
-   over by value; markers never move, as their values are read again later. */
+   Values are plain bytes (their texts stay in the source or a text store), so the stacks
+   copy them as the skeleton likes. */
 %code requires {
 #include "compiler/parser.h"
 }
@@ -16,17 +16,12 @@
 }
 
 %code {
-// The value record holds strings: the stack must never be moved byte by byte, so it
-// stays the fixed array of YYINITDEPTH entries.
-#undef VELTRA_STYPE_IS_TRIVIAL
-#define VELTRA_STYPE_IS_TRIVIAL 0
-
 using veltra::compiler::Parser;
-using veltra::compiler::TOperando;
+using veltra::compiler::Valor;
 using Argumento = veltra::compiler::Parser::Argumento;
 using namespace veltra::compiler;
 
-int veltra_lex(TOperando* value, Parser& p);
+int veltra_lex(Valor* value, Parser& p);
 void veltra_error(Parser& p, const char* message);
 
 // Every action starts with the abort request cleared and ends the parse when it is raised.
@@ -40,7 +35,7 @@ void veltra_error(Parser& p, const char* message);
 
 %define api.prefix {veltra_}
 %define api.pure full
-%define api.value.type {veltra::compiler::TOperando}
+%define api.value.type {veltra::compiler::Valor}
 %define api.token.prefix {TOK_}
 %define lr.default-reduction consistent
 %define parse.error simple
@@ -70,16 +65,16 @@ void veltra_error(Parser& p, const char* message);
 program: stmt_list;
 
 declaration
-  : DIM IDENTIFIER AS INTEGER { ACT($$ = p.declareVariable(std::move($2), kTipoInteger)); }
-  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS INTEGER { ACT($$ = p.declareArray(std::move($2), $4, kTipoInteger)); }
-  | DIM IDENTIFIER AS CHAR { ACT($$ = p.declareVariable(std::move($2), kTipoChar)); }
-  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS CHAR { ACT($$ = p.declareArray(std::move($2), $4, kTipoChar)); }
-  | DIM IDENTIFIER AS BYTE { ACT($$ = p.declareVariable(std::move($2), kTipoByte)); }
-  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS BYTE { ACT($$ = p.declareArray(std::move($2), $4, kTipoByte)); }
-  | DIM IDENTIFIER AS FLOAT { ACT($$ = p.declareVariable(std::move($2), kTipoFloat)); }
-  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS FLOAT { ACT($$ = p.declareArray(std::move($2), $4, kTipoFloat)); }
-  | DIM IDENTIFIER AS LONG { ACT($$ = p.declareVariable(std::move($2), kTipoLong)); }
-  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS LONG { ACT($$ = p.declareArray(std::move($2), $4, kTipoLong)); }
+  : DIM IDENTIFIER AS INTEGER { ACT($$ = p.declareVariable($2, kTipoInteger)); }
+  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS INTEGER { ACT($$ = p.declareArray($2, $4, kTipoInteger)); }
+  | DIM IDENTIFIER AS CHAR { ACT($$ = p.declareVariable($2, kTipoChar)); }
+  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS CHAR { ACT($$ = p.declareArray($2, $4, kTipoChar)); }
+  | DIM IDENTIFIER AS BYTE { ACT($$ = p.declareVariable($2, kTipoByte)); }
+  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS BYTE { ACT($$ = p.declareArray($2, $4, kTipoByte)); }
+  | DIM IDENTIFIER AS FLOAT { ACT($$ = p.declareVariable($2, kTipoFloat)); }
+  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS FLOAT { ACT($$ = p.declareArray($2, $4, kTipoFloat)); }
+  | DIM IDENTIFIER AS LONG { ACT($$ = p.declareVariable($2, kTipoLong)); }
+  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS LONG { ACT($$ = p.declareArray($2, $4, kTipoLong)); }
   ;
 
 stmt_list
@@ -113,19 +108,19 @@ statement
   ;
 
 print_list
-  : expr { ACT($$ = p.countFirst(std::move($1))); }
-  | expr COMMA print_list { ACT($$ = p.countNext(std::move($3))); }
-  | STRING { ACT($$ = p.countFirst(p.stringConstant(std::move($1)))); }
-  | STRING string_mark COMMA print_list { ACT($$ = p.countNext(std::move($4))); }
+  : expr { ACT($$ = p.countFirst($1)); }
+  | expr COMMA print_list { ACT($$ = p.countNext($3)); }
+  | STRING { ACT($$ = p.countFirst(p.stringConstant($1))); }
+  | STRING string_mark COMMA print_list { ACT($$ = p.countNext($4)); }
   ;
 
 string_mark: %empty { ACT(p.stringConstant($0)); };
 
 return_stmt
-  : RETURN REALNUMBER { ACT(p.returnReal($1, std::move($2))); }
-  | RETURN NUMBER { ACT(p.returnInteger($1, std::move($2))); }
-  | RETURN IDENTIFIER { ACT(p.returnVariable($1, std::move($2))); }
-  | RETURN { ACT(p.returnNothing(std::move($1))); }
+  : RETURN REALNUMBER { ACT(p.returnReal($1, $2)); }
+  | RETURN NUMBER { ACT(p.returnInteger($1, $2)); }
+  | RETURN IDENTIFIER { ACT(p.returnVariable($1, $2)); }
+  | RETURN { ACT(p.returnNothing($1)); }
   ;
 
 for_mark: %empty { ACT(p.forMark($0)); };
@@ -138,8 +133,8 @@ for_stmt
   ;
 
 step_part
-  : STEP NUMBER { ACT(p.integerLiteral(std::move($2))); }
-  | STEP lvalue { ACT(p.stepVariable(std::move($2))); }
+  : STEP NUMBER { ACT(p.integerLiteral($2)); }
+  | STEP lvalue { ACT(p.stepVariable($2)); }
   ;
 
 while_mark: %empty { ACT(p.whileMark($0)); };
@@ -168,7 +163,7 @@ condition
   | expression relop expression { ACT(p.comparison($2)); }
   | condition OR condition { ACT(p.arithmetic($2, op::ADD, "+")); }
   | condition AND condition { ACT(p.arithmetic($2, op::MUL, "*")); }
-  | LPAREN condition RPAREN { $$ = std::move($2); }
+  | LPAREN condition RPAREN { $$ = $2; }
   ;
 
 relop
@@ -192,15 +187,15 @@ call_stmt
   ;
 
 arg_list
-  : %empty { $$ = TOperando{}; $$.Nombre = "0"; }
-  | arg_list COMMA arg { $$ = p.countNext(std::move($1)); }
-  | arg { $$ = p.countFirst(std::move($1)); }
+  : %empty { $$ = Valor{}; $$.Nombre = "0"; }
+  | arg_list COMMA arg { $$ = p.countNext($1); }
+  | arg { $$ = p.countFirst($1); }
   ;
 
 arg
-  : REALNUMBER { ACT($$ = p.callArgument(std::move($1), Argumento::Real)); }
-  | NUMBER { ACT($$ = p.callArgument(std::move($1), Argumento::Entero)); }
-  | IDENTIFIER { ACT($$ = p.callArgument(std::move($1), Argumento::Nombre)); }
+  : REALNUMBER { ACT($$ = p.callArgument($1, Argumento::Real)); }
+  | NUMBER { ACT($$ = p.callArgument($1, Argumento::Entero)); }
+  | IDENTIFIER { ACT($$ = p.callArgument($1, Argumento::Nombre)); }
   ;
 
 /* One marker serves both forms of SUB: two identical empty rules at the same place
@@ -220,11 +215,11 @@ param_list
   ;
 
 param
-  : IDENTIFIER AS INTEGER { ACT(p.parameter(std::move($1), kTipoInteger)); }
-  | IDENTIFIER AS CHAR { ACT(p.parameter(std::move($1), kTipoChar)); }
-  | IDENTIFIER AS BYTE { ACT(p.parameter(std::move($1), kTipoByte)); }
-  | IDENTIFIER AS FLOAT { ACT(p.parameter(std::move($1), kTipoFloat)); }
-  | IDENTIFIER AS LONG { ACT(p.parameter(std::move($1), kTipoLong)); }
+  : IDENTIFIER AS INTEGER { ACT(p.parameter($1, kTipoInteger)); }
+  | IDENTIFIER AS CHAR { ACT(p.parameter($1, kTipoChar)); }
+  | IDENTIFIER AS BYTE { ACT(p.parameter($1, kTipoByte)); }
+  | IDENTIFIER AS FLOAT { ACT(p.parameter($1, kTipoFloat)); }
+  | IDENTIFIER AS LONG { ACT(p.parameter($1, kTipoLong)); }
   ;
 
 assign_stmt: assignment;
@@ -232,15 +227,15 @@ assign_stmt: assignment;
 assignment: lvalue EQUAL expression { ACT(p.assignment($1)); };
 
 lvalue
-  : IDENTIFIER LBRACKET expr RBRACKET { ACT($$ = p.variableReference(std::move($1), true)); }
-  | IDENTIFIER { ACT($$ = p.variableReference(std::move($1), false)); }
+  : IDENTIFIER LBRACKET expr RBRACKET { ACT($$ = p.variableReference($1, true)); }
+  | IDENTIFIER { ACT($$ = p.variableReference($1, false)); }
   ;
 
 expression: expr;
 
 expr
-  : NUMBER { ACT($$ = p.integerLiteral(std::move($1))); }
-  | lvalue { ACT($$ = p.nameOperand(std::move($1))); }
+  : NUMBER { ACT($$ = p.integerLiteral($1)); }
+  | lvalue { ACT($$ = p.nameOperand($1)); }
   | expr PLUS expr { ACT(p.arithmetic($2, op::ADD, "+")); }
   | expr PERCENT expr { ACT(p.arithmetic($2, op::MOD, "%")); }
   | expr MINUS expr { ACT(p.arithmetic($2, op::SUB, "-")); }
@@ -248,25 +243,15 @@ expr
   | expr SLASH expr { ACT(p.arithmetic($2, op::DIV, "/")); }
   | MINUS expr %prec UMINUS { ACT(p.arithmetic($1, op::MENOS1, "--")); }
   | expr CARET expr
-  | LPAREN expr RPAREN { $$ = std::move($2); }
-  | REALNUMBER { ACT($$ = p.realLiteral(std::move($1))); }
+  | LPAREN expr RPAREN { $$ = $2; }
+  | REALNUMBER { ACT($$ = p.realLiteral($1)); }
   ;
 
 %%
 
-// A token's value is its text and line, the rest of the record empty. Both are copied
-// into the record the parser keeps reusing, which costs less than moving whole records.
-int veltra_lex(TOperando* value, Parser& p) {
+int veltra_lex(Valor* value, Parser& p) {
   const int token = p.scanner().nextToken();
-  const TOperando& scanned = p.scanner().value();
-  value->Linea = scanned.Linea;
-  value->Columna = scanned.Columna;
-  value->Nombre = scanned.Nombre;
-  value->Clase = value->Tipo = 0;
-  value->Parametros.clear();
-  value->Bloque = value->Offset = value->TamElemento = value->NumElementos = 0;
-  value->NumParametros = 0;
-  value->Alias.clear();
+  *value = p.scanner().value();
   return token < 0 ? 0 : token;
 }
 

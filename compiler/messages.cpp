@@ -6,16 +6,16 @@
 
 namespace veltra::compiler {
 
-void Mensajes::Report(const TOperando& donde, std::string_view text) {
+void Mensajes::Report(Lugar donde, std::string_view text) {
   if (abortRequest) return;
-  ListaMensajes.push_back(sb("Línea: ") + std::to_string(donde.Linea));
+  ListaMensajes.push_back(sb("Línea: ") + std::to_string(donde.linea));
   ReportSinLinea(donde, text);
 }
 
-void Mensajes::ReportSinLinea(const TOperando& donde, std::string_view text) {
+void Mensajes::ReportSinLinea(Lugar donde, std::string_view text) {
   if (abortRequest) return;
   ListaMensajes.emplace_back(text);
-  pendientes_.push_back({donde.Linea, donde.Columna, std::string(text)});
+  pendientes_.push_back({donde.linea, donde.columna, std::string(text)});
   abortRequest = true;
 }
 

@@ -17,10 +17,11 @@ class Mensajes {
   std::vector<std::string> ListaMensajes;
   bool abortRequest = false;
 
-  // "Línea: " + the operand's line, then the text; raises the abort request.
-  void Report(const TOperando& donde, std::string_view text);
+  // "Línea: " + the line of the token it stands at, then the text; raises the abort
+  // request.
+  void Report(Lugar donde, std::string_view text);
   // The text alone; raises the abort request.
-  void ReportSinLinea(const TOperando& donde, std::string_view text);
+  void ReportSinLinea(Lugar donde, std::string_view text);
   // Where a report written into the list by its teller (the syntax error's) stands.
   void note(Diagnostico diagnostico) { pendientes_.push_back(std::move(diagnostico)); }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veltra::compiler {
@@ -27,16 +28,22 @@ inline bool esArray(int32_t tipo) {
   return tipo > kTipoArray && tipo <= kTipoArray + 5;
 }
 
+// Where a token stands in the source: line and column (1-based); line 0 for nowhere.
+struct Lugar {
+  int32_t linea = 0;
+  int32_t columna = 0;
+};
+
 struct TParametro {
   std::string Nombre;
   int32_t Tipo = 0;
 };
 
-// One record for a symbol-table entry, a parser value and an intermediate operand.
-// Texts are single-byte (Windows-1252), like the source they come from.
+// One record for a symbol-table entry and an intermediate operand. Texts are single-byte
+// (Windows-1252), like the source they come from.
 struct TOperando {
   int32_t Linea = 0;
-  int32_t Columna = 0;  // 1-based column of the token's first character; 0 where Linea is
+  int32_t Columna = 0;  // of the token the record came from
   std::string Nombre;
   int32_t Clase = 0;
   int32_t Tipo = 0;
@@ -47,6 +54,33 @@ struct TOperando {
   uint8_t NumElementos = 0;
   uint8_t NumParametros = 0;
   std::string Alias;
+
+  Lugar lugar() const { return {Linea, Columna}; }
+};
+
+// A grammar symbol's value on the parser's stack: a token's text and place, or what a step
+// made of them (only these fields of a record ever differ from zero in a value). Its text
+// stays in the source or in a text store for the compilation, so it copies as plain bytes.
+struct Valor {
+  int32_t Linea = 0;
+  int32_t Columna = 0;
+  std::string_view Nombre;
+  int32_t Clase = 0;
+  int32_t Tipo = 0;
+  uint8_t NumElementos = 0;
+
+  Lugar lugar() const { return {Linea, Columna}; }
+  // The record of the value, every other field zero.
+  TOperando operando() const {
+    TOperando o;
+    o.Linea = Linea;
+    o.Columna = Columna;
+    o.Nombre = Nombre;
+    o.Clase = Clase;
+    o.Tipo = Tipo;
+    o.NumElementos = NumElementos;
+    return o;
+  }
 };
 
 }  // namespace veltra::compiler

@@ -14,6 +14,7 @@
 #include "compiler/result.h"
 #include "compiler/scanner.h"
 #include "compiler/symbols.h"
+#include "compiler/text_store.h"
 
 namespace veltra::compiler {
 
@@ -62,69 +63,71 @@ class Parser {
   Mensajes& mensajes() { return mensajes_; }
   void syntaxError(std::string_view message);
 
-  TOperando declareVariable(TOperando id, int32_t tipo);
-  TOperando declareArray(TOperando id, const TOperando& longitud, int32_t tipo);
-  void checkDeclarationOrder(const TOperando& declaracion);
-  TOperando integerLiteral(TOperando literal);
-  TOperando realLiteral(TOperando literal);
-  TOperando nameOperand(TOperando referencia);
-  TOperando stringConstant(TOperando cadena);
-  TOperando variableReference(TOperando id, bool indexed);
-  void arithmetic(const TOperando& operador, uint8_t codigo, std::string_view simbolo);
-  void comparison(const TOperando& relop);
-  void assignment(const TOperando& destino);
+  Valor declareVariable(Valor id, int32_t tipo);
+  Valor declareArray(Valor id, const Valor& longitud, int32_t tipo);
+  void checkDeclarationOrder(const Valor& declaracion);
+  Valor integerLiteral(Valor literal);
+  Valor realLiteral(Valor literal);
+  Valor nameOperand(Valor referencia);
+  Valor stringConstant(Valor cadena);
+  Valor variableReference(Valor id, bool indexed);
+  void arithmetic(const Valor& operador, uint8_t codigo, std::string_view simbolo);
+  void comparison(const Valor& relop);
+  void assignment(const Valor& destino);
 
-  void ifMark(TOperando& ifToken);
-  void thenMark(const TOperando& ifToken, const TOperando& condicion);
-  void elseMark(const TOperando& ifToken);
-  void endIf(const TOperando& ifToken, const TOperando& endifToken);
-  void whileMark(TOperando& whileToken);
-  void doWhileMark(const TOperando& whileToken);
-  void wend(const TOperando& whileToken, const TOperando& wendToken);
-  void forMark(TOperando& forToken);
-  void toMark(const TOperando& forToken);
-  void stepMark(const TOperando& forToken);
-  void stepVariable(TOperando referencia);
-  void next(const TOperando& forToken);
+  void ifMark(Valor& ifToken);
+  void thenMark(const Valor& ifToken, const Valor& condicion);
+  void elseMark(const Valor& ifToken);
+  void endIf(const Valor& ifToken, const Valor& endifToken);
+  void whileMark(Valor& whileToken);
+  void doWhileMark(const Valor& whileToken);
+  void wend(const Valor& whileToken, const Valor& wendToken);
+  void forMark(Valor& forToken);
+  void toMark(const Valor& forToken);
+  void stepMark(const Valor& forToken);
+  void stepVariable(Valor referencia);
+  void next(const Valor& forToken);
 
-  void subStart(TOperando nombre);
-  void parameter(TOperando id, int32_t tipo);
-  void subEnd(const TOperando& nombre, const TOperando& endsubToken);
-  void returnInteger(const TOperando& returnToken, TOperando literal);
-  void returnReal(const TOperando& returnToken, TOperando literal);
-  void returnVariable(const TOperando& returnToken, TOperando id);
-  void returnNothing(TOperando token);
+  void subStart(Valor nombre);
+  void parameter(Valor id, int32_t tipo);
+  void subEnd(const Valor& nombre, const Valor& endsubToken);
+  void returnInteger(const Valor& returnToken, Valor literal);
+  void returnReal(const Valor& returnToken, Valor literal);
+  void returnVariable(const Valor& returnToken, Valor id);
+  void returnNothing(Valor token);
 
   enum class Argumento { Entero, Real, Nombre };
-  TOperando callArgument(TOperando argumento, Argumento clase);
-  TOperando countFirst(TOperando lista);
-  TOperando countNext(TOperando lista);
-  void call(const TOperando& nombre, const TOperando& argumentos);
-  void popResult(const TOperando& nombre);
+  Valor callArgument(Valor argumento, Argumento clase);
+  Valor countFirst(Valor lista);
+  Valor countNext(Valor lista);
+  void call(const Valor& nombre, const Valor& argumentos);
+  void popResult(const Valor& nombre);
 
-  void print(const TOperando& printToken, const TOperando& x, const TOperando& y,
-             const TOperando& items);
-  void enviaSmsNumber(const TOperando& token, const TOperando& numero, const TOperando& items);
-  void enviaSmsVariable(const TOperando& token, const TOperando& referencia,
-                        const TOperando& items);
+  void print(const Valor& printToken, const Valor& x, const Valor& y, const Valor& items);
+  void enviaSmsNumber(const Valor& token, const Valor& numero, const Valor& items);
+  void enviaSmsVariable(const Valor& token, const Valor& referencia, const Valor& items);
 
  private:
   void Emit(uint8_t codigo, TOperando operando, int32_t etiqueta = 0);
+  void Emit(uint8_t codigo, const Valor& valor);
   // A "--> " line of the "Parser" pane, from its pieces; traceAt starts it with "linea N ".
   void Trace(std::initializer_list<std::string_view> parts);
-  void traceAt(const TOperando& operando, std::initializer_list<std::string_view> parts);
+  void traceAt(int32_t linea, std::initializer_list<std::string_view> parts);
   void pushTrace(std::string_view head, std::initializer_list<std::string_view> parts);
+  // The pseudo-instruction PREFIX + the operand's name, cut to a name's length.
   void emitLabelled(uint8_t codigo, TOperando operando, std::string_view prefijo,
                     int32_t etiqueta = 0);
-  void newLabel(TOperando& keyword);
-  void labelStep(uint8_t codigo, const TOperando& construct, std::string_view prefijo,
-                 const TOperando& lineOf, std::string_view traceWord = {});
+  void newLabel(Valor& keyword);
+  void labelStep(uint8_t codigo, const Valor& construct, std::string_view prefijo,
+                 const Valor& lineOf, std::string_view traceWord = {});
   // The running SUB's name; empty in the main program.
   std::string_view ambito() const;
-  Symbols::ClaseYTipo claseYTipo(const TOperando& nombre, bool tipoPrimero);
-  TOperando literalOperand(TOperando literal, int32_t tipo, std::string_view tracePrefix);
-  TOperando namedValue(TOperando referencia, bool argument);
-  void Report(const TOperando& donde, std::string_view text) { mensajes_.Report(donde, text); }
+  Symbols::ClaseYTipo claseYTipo(const Valor& nombre, bool tipoPrimero);
+  Valor literalOperand(Valor literal, int32_t tipo, std::string_view tracePrefix);
+  Valor namedValue(Valor referencia, bool argument);
+  void Report(const Valor& donde, std::string_view text) { mensajes_.Report(donde.lugar(), text); }
+  // A text made by a step, kept for the rest of the parse.
+  std::string_view keep(std::string_view text) { return texts_.keep(text); }
 
   Scanner& scanner_;
   Symbols& symbols_;
@@ -132,6 +135,7 @@ class Parser {
   const Listings& listings_;
   LineRecycler& lineas_;
   Diagnostico fin_;
+  TextStore texts_;
   std::string argumentoAnterior_;  // argument memory: never cleared
   std::string ultimoArgumento_;
 };

@@ -80,17 +80,28 @@ std::string Compiler::stageLine(std::string_view text) const {
 }
 
 std::string textoDelEditor(std::string_view text) {
-  // Each break grows by at most one byte, and the last line and the empty one after it
-  // may add four: one allocation for the whole text.
-  const auto breaks =
-      std::count(text.begin(), text.end(), '\n') + std::count(text.begin(), text.end(), '\r');
+  // CR LF breaks stay as they stand, so a run of lines that has them is copied in one
+  // piece; a lone CR or LF becomes CR LF.
   std::string joined;
-  joined.reserve(text.size() + static_cast<size_t>(breaks) + 4);
+  joined.reserve(text.size() + text.size() / 8 + 4);
+  size_t run = 0;        // start of the bytes not yet copied
+  size_t lineStart = 0;  // of the line being read
   std::optional<std::string_view> last;
-  forEachLine(text, false, [&](std::string_view line) {
-    joined.append(line).append("\r\n");
-    last = line;
-  });
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    last = text.substr(lineStart, i - lineStart);
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      lineStart = ++i + 1;
+      continue;
+    }
+    joined.append(text.substr(run, i - run)).append("\r\n");
+    run = lineStart = i + 1;
+  }
+  joined.append(text.substr(run));
+  if (lineStart < text.size()) {
+    last = text.substr(lineStart);
+    joined.append("\r\n");
+  }
   if (last && !isBlank(*last)) joined.append("\r\n");
   return joined;
 }

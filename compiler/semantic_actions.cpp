@@ -28,7 +28,7 @@ std::string_view palabraTipo(int32_t tipo) {
   }
 }
 
-int32_t count(const TOperando& lista) {
+int32_t count(const Valor& lista) {
   return util::intOr(lista.Nombre, 0);
 }
 
@@ -51,6 +51,7 @@ void Parser::reiniciar(Diagnostico fin) {
   TablaAmbitos[1] = "MAIN";
   ListaIntermedia.clear();
   ListaIntermedia.reserve(expected);
+  texts_.clear();
   fin_ = std::move(fin);
 }
 
@@ -61,23 +62,37 @@ void Parser::Emit(uint8_t codigo, TOperando operando, int32_t etiqueta) {
   i.Operando = std::move(operando);
 }
 
+// The record of a value, built in its place in the list.
+void Parser::Emit(uint8_t codigo, const Valor& valor) {
+  TCodigoIntermedio& i = ListaIntermedia.emplace_back();
+  i.Codigo = codigo;
+  TOperando& o = i.Operando;
+  o.Linea = valor.Linea;
+  o.Columna = valor.Columna;
+  o.Nombre = valor.Nombre;
+  o.Clase = valor.Clase;
+  o.Tipo = valor.Tipo;
+  o.NumElementos = valor.NumElementos;
+}
+
 std::string_view Parser::ambito() const {
   if (AmbitoActual <= 1) return {};
   return TablaAmbitos[static_cast<size_t>(AmbitoActual)];
 }
 
-Symbols::ClaseYTipo Parser::claseYTipo(const TOperando& nombre, bool tipoPrimero) {
-  return symbols_.claseYTipo(nombre, tipoPrimero, ambito());
+Symbols::ClaseYTipo Parser::claseYTipo(const Valor& nombre, bool tipoPrimero) {
+  return symbols_.claseYTipo(nombre.Nombre, nombre.lugar(), tipoPrimero, ambito());
 }
 
 void Parser::Trace(std::initializer_list<std::string_view> parts) {
   pushTrace({}, parts);
 }
 
-// A trace line that starts with "linea N " of the operand's source line.
-void Parser::traceAt(const TOperando& operando, std::initializer_list<std::string_view> parts) {
+// A trace line that starts with "linea N " of a source line.
+void Parser::traceAt(int32_t linea, std::initializer_list<std::string_view> parts) {
+  if (!listings_.parser) return;
   char text[24] = "linea ";
-  char* end = std::to_chars(text + 6, text + sizeof text - 1, operando.Linea).ptr;
+  char* end = std::to_chars(text + 6, text + sizeof text - 1, linea).ptr;
   *end++ = ' ';
   pushTrace(std::string_view(text, static_cast<size_t>(end - text)), parts);
 }
@@ -107,108 +122,109 @@ void Parser::emitLabelled(uint8_t codigo, TOperando operando, std::string_view p
 
 // A step goes on after a failing check: the symbol table then does nothing, but traces
 // and code are written to the step's end.
-TOperando Parser::declareVariable(TOperando id, int32_t tipo) {
+Valor Parser::declareVariable(Valor id, int32_t tipo) {
   id.Clase = kClaseVariable;
   id.Tipo = tipo;
-  symbols_.Insert(id, kSinSituar, kSinSituar);
-  traceAt(id, {"Variable ", palabraTipo(tipo), id.Nombre});
+  symbols_.Insert(id.operando(), kSinSituar, kSinSituar);
+  traceAt(id.Linea, {"Variable ", palabraTipo(tipo), id.Nombre});
   return id;
 }
 
-TOperando Parser::declareArray(TOperando id, const TOperando& longitud, int32_t tipo) {
+Valor Parser::declareArray(Valor id, const Valor& longitud, int32_t tipo) {
   const int64_t elementos = digitsValue(longitud.Nombre);
   const bool valida = elementos >= 1 && elementos <= 255;
   if (!valida) {
-    Report(longitud, "Error : la longitud del array " + id.Nombre + " ha de estar entre 1 y 255");
+    Report(longitud, "Error : la longitud del array " + std::string(id.Nombre) +
+                         " ha de estar entre 1 y 255");
   }
   id.Clase = kClaseVariable;
   id.Tipo = kTipoArray + tipo;
   id.NumElementos = valida ? static_cast<uint8_t>(elementos) : 0;
-  symbols_.Insert(id, kSinSituar, kSinSituar);
-  traceAt(id, {"Variable ", palabraTipo(tipo), id.Nombre});
+  symbols_.Insert(id.operando(), kSinSituar, kSinSituar);
+  traceAt(id.Linea, {"Variable ", palabraTipo(tipo), id.Nombre});
   return id;
 }
 
-void Parser::checkDeclarationOrder(const TOperando& declaracion) {
+void Parser::checkDeclarationOrder(const Valor& declaracion) {
   if (fase > FaseDeclaracion::Inicio) {
     mensajes_.ReportSinLinea(
-        declaracion, "Error 1: Las variables han de ser declaradas al principio del programa");
+        declaracion.lugar(),
+        "Error 1: Las variables han de ser declaradas al principio del programa");
   }
 }
 
 // --- Operands ---
 
-TOperando Parser::literalOperand(TOperando literal, int32_t tipo, std::string_view tracePrefix) {
+Valor Parser::literalOperand(Valor literal, int32_t tipo, std::string_view tracePrefix) {
   literal.Clase = kClaseConstante;
   literal.Tipo = tipo;
-  symbols_.Insert(literal, kSinSituar, kSinSituar);
-  traceAt(literal, {tracePrefix, literal.Nombre});
+  symbols_.Insert(literal.operando(), kSinSituar, kSinSituar);
+  traceAt(literal.Linea, {tracePrefix, literal.Nombre});
   Emit(op::LOAD, literal);
   return literal;
 }
 
-TOperando Parser::integerLiteral(TOperando literal) {
-  return literalOperand(std::move(literal), kTipoLong, "Expresion: Numero   ");
+Valor Parser::integerLiteral(Valor literal) {
+  return literalOperand(literal, kTipoLong, "Expresion: Numero   ");
 }
 
-TOperando Parser::realLiteral(TOperando literal) {
-  return literalOperand(std::move(literal), kTipoFloat, "Expresion: Real     ");
+Valor Parser::realLiteral(Valor literal) {
+  return literalOperand(literal, kTipoFloat, "Expresion: Real     ");
 }
 
 // A name as a value: a named constant loads its value; a variable loads itself, or its
-// address when it is a call argument.
-TOperando Parser::namedValue(TOperando referencia, bool argument) {
-  const Symbols::ClaseYTipo ct = claseYTipo(referencia, false);
-  referencia.Clase = ct.clase;
-  referencia.Tipo = ct.tipo;
+// address when it is a call argument. The name's class and type are the value's own.
+Valor Parser::namedValue(Valor referencia, bool argument) {
   const std::string_view prefix = argument ? "parametro de llamada " : "Expresion: ";
   if (referencia.Clase == kClaseConstante) {
-    referencia.Nombre = symbols_.valorConstante(referencia);
-    traceAt(referencia, {prefix, argument ? "CTE: " : "Cte ", referencia.Nombre});
+    referencia.Nombre = keep(symbols_.valorConstante(referencia.Nombre, referencia.lugar()));
+    traceAt(referencia.Linea, {prefix, argument ? "CTE: " : "Cte ", referencia.Nombre});
     Emit(op::LOAD, referencia);
     return referencia;
   }
   if (argument) referencia.Clase = kClaseVariable;
-  traceAt(referencia, {prefix, argument ? "VARIABLE: " : "Variable ", referencia.Nombre});
+  traceAt(referencia.Linea, {prefix, argument ? "VARIABLE: " : "Variable ", referencia.Nombre});
   const uint8_t codigo = esArray(referencia.Tipo) ? op::LDX : argument ? op::LOAD_DIR : op::LOAD;
   Emit(codigo, referencia);
   return referencia;
 }
 
-TOperando Parser::nameOperand(TOperando referencia) {
-  return namedValue(std::move(referencia), false);
+// The lvalue's step has looked the name up already.
+Valor Parser::nameOperand(Valor referencia) {
+  return namedValue(referencia, false);
 }
 
-TOperando Parser::stringConstant(TOperando cadena) {
+Valor Parser::stringConstant(Valor cadena) {
   cadena.Clase = kClaseConstante;
   cadena.Tipo = kTipoCadena;
   cadena.NumElementos = static_cast<uint8_t>(cadena.Nombre.size());
-  symbols_.Insert(cadena, kSinSituar, kSinSituar);
-  traceAt(cadena, {"CONST_ARRAY_OF_CHAR ", cadena.Nombre});
-  cadena.Tipo = symbols_.tipoDe(cadena, ambito());
+  symbols_.Insert(cadena.operando(), kSinSituar, kSinSituar);
+  traceAt(cadena.Linea, {"CONST_ARRAY_OF_CHAR ", cadena.Nombre});
+  cadena.Tipo = symbols_.tipoDe(cadena.Nombre, cadena.lugar(), ambito());
   Emit(op::LOAD, cadena);
   return cadena;
 }
 
-TOperando Parser::variableReference(TOperando id, bool indexed) {
+Valor Parser::variableReference(Valor id, bool indexed) {
   const Symbols::ClaseYTipo ct = claseYTipo(id, true);
   id.Tipo = ct.tipo;
   id.Clase = ct.clase;
+  const std::string nombre(id.Nombre);
   if (!indexed && esArray(id.Tipo)) {
-    Report(id, "Error 2: la variable " + id.Nombre + " es un array. Debe acceder con []");
+    Report(id, "Error 2: la variable " + nombre + " es un array. Debe acceder con []");
   } else if (indexed && !esArray(id.Tipo)) {
-    Report(id, "Error 3: la variable " + id.Nombre + " no es un array. No debe acceder con []");
+    Report(id, "Error 3: la variable " + nombre + " no es un array. No debe acceder con []");
   }
   return id;
 }
 
-void Parser::arithmetic(const TOperando& operador, uint8_t codigo, std::string_view simbolo) {
-  traceAt(operador, {"Expresion: ", simbolo});
+void Parser::arithmetic(const Valor& operador, uint8_t codigo, std::string_view simbolo) {
+  traceAt(operador.Linea, {"Expresion: ", simbolo});
   Emit(codigo, operador);
 }
 
-void Parser::comparison(const TOperando& relop) {
-  traceAt(relop, {relop.Nombre});
+void Parser::comparison(const Valor& relop) {
+  traceAt(relop.Linea, {relop.Nombre});
   uint8_t codigo = op::NE;
   if (relop.Nombre == "=")
     codigo = op::EQ;
@@ -223,10 +239,10 @@ void Parser::comparison(const TOperando& relop) {
   Emit(codigo, relop);
 }
 
-void Parser::assignment(const TOperando& destino) {
-  traceAt(destino, {"= ", destino.Nombre});
-  if (symbols_.claseDe(destino, ambito()) == kClaseConstante) {
-    Report(destino, destino.Nombre + " es una constante");
+void Parser::assignment(const Valor& destino) {
+  traceAt(destino.Linea, {"= ", destino.Nombre});
+  if (symbols_.claseDe(destino.Nombre, destino.lugar(), ambito()) == kClaseConstante) {
+    Report(destino, std::string(destino.Nombre) + " es una constante");
     return;
   }
   Emit(esArray(destino.Tipo) ? op::STX : op::STORE, destino);
@@ -234,85 +250,89 @@ void Parser::assignment(const TOperando& destino) {
 
 // --- IF, WHILE, FOR: one label per construct, carried in its keyword's value ---
 
-void Parser::newLabel(TOperando& keyword) {
-  keyword.Nombre = std::to_string(++ContadorEtiquetas);
+void Parser::newLabel(Valor& keyword) {
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, ++ContadorEtiquetas).ptr;
+  keyword.Nombre = keep(std::string_view(digits, static_cast<size_t>(end - digits)));
 }
 
 // Trace "linea N WORD n" (N from lineOf) and the pseudo-instruction PREFIX+n with the
 // construct's operand.
-void Parser::labelStep(uint8_t codigo, const TOperando& construct, std::string_view prefijo,
-                       const TOperando& lineOf, std::string_view traceWord) {
-  traceAt(lineOf, {traceWord.empty() ? prefijo : traceWord, " ", construct.Nombre});
-  emitLabelled(codigo, construct, prefijo, static_cast<int32_t>(digitsValue(construct.Nombre)));
+void Parser::labelStep(uint8_t codigo, const Valor& construct, std::string_view prefijo,
+                       const Valor& lineOf, std::string_view traceWord) {
+  traceAt(lineOf.Linea, {traceWord.empty() ? prefijo : traceWord, " ", construct.Nombre});
+  emitLabelled(codigo, construct.operando(), prefijo,
+               static_cast<int32_t>(digitsValue(construct.Nombre)));
 }
 
-void Parser::ifMark(TOperando& ifToken) {
+void Parser::ifMark(Valor& ifToken) {
   newLabel(ifToken);
   labelStep(op::IF, ifToken, "IF", ifToken);
 }
 
-void Parser::thenMark(const TOperando& ifToken, const TOperando& condicion) {
+void Parser::thenMark(const Valor& ifToken, const Valor& condicion) {
   labelStep(op::THEN, ifToken, "THEN", condicion);
 }
 
-void Parser::elseMark(const TOperando& ifToken) {
+void Parser::elseMark(const Valor& ifToken) {
   // The only marker whose trace has no line.
   Trace({"ELSE ", ifToken.Nombre});
-  emitLabelled(op::ELSE, ifToken, "ELSE", static_cast<int32_t>(digitsValue(ifToken.Nombre)));
+  emitLabelled(op::ELSE, ifToken.operando(), "ELSE",
+               static_cast<int32_t>(digitsValue(ifToken.Nombre)));
 }
 
-void Parser::endIf(const TOperando& ifToken, const TOperando& endifToken) {
+void Parser::endIf(const Valor& ifToken, const Valor& endifToken) {
   labelStep(op::ENDIF, ifToken, "ENDIF", endifToken);
 }
 
-void Parser::whileMark(TOperando& whileToken) {
+void Parser::whileMark(Valor& whileToken) {
   newLabel(whileToken);
   labelStep(op::WHILE, whileToken, "WHILE", whileToken);
 }
 
-void Parser::doWhileMark(const TOperando& whileToken) {
+void Parser::doWhileMark(const Valor& whileToken) {
   labelStep(op::DOWHILE, whileToken, "DOWHILE", whileToken, "WHILE");
 }
 
-void Parser::wend(const TOperando& whileToken, const TOperando& wendToken) {
-  TOperando operando = whileToken;
+void Parser::wend(const Valor& whileToken, const Valor& wendToken) {
+  Valor operando = whileToken;
   operando.Linea = wendToken.Linea;
   labelStep(op::WEND, operando, "WEND", wendToken);
 }
 
 // Every FOR marker, NEXT included, carries the FOR keyword's line.
-void Parser::forMark(TOperando& forToken) {
+void Parser::forMark(Valor& forToken) {
   newLabel(forToken);
   labelStep(op::FOR, forToken, "FOR", forToken);
 }
 
-void Parser::toMark(const TOperando& forToken) {
+void Parser::toMark(const Valor& forToken) {
   labelStep(op::TO, forToken, "TO", forToken);
 }
 
-void Parser::stepMark(const TOperando& forToken) {
+void Parser::stepMark(const Valor& forToken) {
   labelStep(op::STEP, forToken, "STEP", forToken);
 }
 
-void Parser::stepVariable(TOperando referencia) {
+void Parser::stepVariable(Valor referencia) {
   if (esArray(referencia.Tipo)) {
-    Report(referencia,
-           "Error 4: STEP no puede ser una variable de tipo array " + referencia.Nombre + "[]");
+    Report(referencia, "Error 4: STEP no puede ser una variable de tipo array " +
+                           std::string(referencia.Nombre) + "[]");
     return;
   }
-  traceAt(referencia, {"Expresion: Variable ", referencia.Nombre});
+  traceAt(referencia.Linea, {"Expresion: Variable ", referencia.Nombre});
   referencia.Clase = kClaseVariable;
-  referencia.Tipo = symbols_.tipoDe(referencia, ambito());
-  Emit(op::LOAD, std::move(referencia));
+  referencia.Tipo = symbols_.tipoDe(referencia.Nombre, referencia.lugar(), ambito());
+  Emit(op::LOAD, referencia);
 }
 
-void Parser::next(const TOperando& forToken) {
+void Parser::next(const Valor& forToken) {
   labelStep(op::NEXT, forToken, "NEXT", forToken);
 }
 
 // --- SUB definitions and RETURN ---
 
-void Parser::subStart(TOperando nombre) {
+void Parser::subStart(Valor nombre) {
   if (fase == FaseDeclaracion::Inicio) fase = FaseDeclaracion::Subrutinas;
   if (fase > FaseDeclaracion::Subrutinas) {
     Report(nombre,
@@ -321,36 +341,37 @@ void Parser::subStart(TOperando nombre) {
     return;
   }
   if (AmbitoActual >= kAmbitos) {
-    Report(nombre, "Error : demasiadas subfunciones anidadas en " + nombre.Nombre +
+    Report(nombre, "Error : demasiadas subfunciones anidadas en " + std::string(nombre.Nombre) +
                        " (como mucho " + std::to_string(kAmbitos - 1) + ")");
     return;
   }
   nombre.Clase = kClaseRutina;
-  symbols_.Insert(nombre, kSinSituar, kSinSituar);
-  traceAt(nombre, {"INI_SUB_ ", nombre.Nombre});
-  emitLabelled(op::INI_SUB, nombre, "INI_SUB_");
+  TOperando operando = nombre.operando();
+  symbols_.Insert(operando, kSinSituar, kSinSituar);
+  traceAt(nombre.Linea, {"INI_SUB_ ", nombre.Nombre});
+  emitLabelled(op::INI_SUB, std::move(operando), "INI_SUB_");
   ++AmbitoActual;
   TablaAmbitos[static_cast<size_t>(AmbitoActual)] = cut(nombre.Nombre, 30);
   if (nombre.Nombre.size() > 30) {
-    mensajes_.ReportSinLinea(nombre,
-                             "Error : Nombre de subfuncion demasiado largo " + nombre.Nombre);
+    mensajes_.ReportSinLinea(nombre.lugar(), "Error : Nombre de subfuncion demasiado largo " +
+                                                 std::string(nombre.Nombre));
   }
 }
 
-void Parser::parameter(TOperando id, int32_t tipo) {
+void Parser::parameter(Valor id, int32_t tipo) {
   id.Clase = kClaseVariable;
   id.Tipo = tipo;
-  symbols_.AddParameter(id);
-  traceAt(id, {"parametro ", palabraTipo(tipo), id.Nombre});
+  symbols_.AddParameter(id.operando());
+  traceAt(id.Linea, {"parametro ", palabraTipo(tipo), id.Nombre});
 }
 
-void Parser::subEnd(const TOperando& nombre, const TOperando& endsubToken) {
+void Parser::subEnd(const Valor& nombre, const Valor& endsubToken) {
   returnNothing(endsubToken);
   fase = FaseDeclaracion::Subrutinas;
-  traceAt(endsubToken, {"FIN_SUB_ ", nombre.Nombre});
-  TOperando operando = nombre;
+  traceAt(endsubToken.Linea, {"FIN_SUB_ ", nombre.Nombre});
+  TOperando operando = nombre.operando();
   operando.Linea = endsubToken.Linea;
-  emitLabelled(op::FIN_SUB, operando, "FIN_SUB_");
+  emitLabelled(op::FIN_SUB, std::move(operando), "FIN_SUB_");
   if (AmbitoActual > 1) --AmbitoActual;
 }
 
@@ -359,68 +380,71 @@ constexpr std::string_view kReturnEnMain =
     "Error 7: no puede haber un return en el programa principal";
 }
 
-void Parser::returnInteger(const TOperando& returnToken, TOperando literal) {
+void Parser::returnInteger(const Valor& returnToken, Valor literal) {
   if (AmbitoActual == 1) return Report(returnToken, kReturnEnMain);
-  literal = integerLiteral(std::move(literal));
-  traceAt(literal, {"return NUMBER: ", literal.Nombre});
-  Emit(op::RET, std::move(literal));
+  literal = integerLiteral(literal);
+  traceAt(literal.Linea, {"return NUMBER: ", literal.Nombre});
+  Emit(op::RET, literal);
 }
 
-void Parser::returnReal(const TOperando& returnToken, TOperando literal) {
+void Parser::returnReal(const Valor& returnToken, Valor literal) {
   if (AmbitoActual == 1) return Report(returnToken, kReturnEnMain);
   literal.Clase = kClaseConstante;
   literal.Tipo = kTipoFloat;
-  traceAt(literal, {"return REALNUMBER: ", literal.Nombre});
-  Emit(op::RET, std::move(literal));
+  traceAt(literal.Linea, {"return REALNUMBER: ", literal.Nombre});
+  Emit(op::RET, literal);
 }
 
-void Parser::returnVariable(const TOperando& returnToken, TOperando id) {
+void Parser::returnVariable(const Valor& returnToken, Valor id) {
   if (AmbitoActual == 1) return Report(returnToken, kReturnEnMain);
   id.Clase = kClaseVariable;
-  id.Tipo = symbols_.tipoDe(id, ambito());
-  traceAt(id, {"return VARIABLE: ", id.Nombre});
-  Emit(op::RET, std::move(id));
+  id.Tipo = symbols_.tipoDe(id.Nombre, id.lugar(), ambito());
+  traceAt(id.Linea, {"return VARIABLE: ", id.Nombre});
+  Emit(op::RET, id);
 }
 
-void Parser::returnNothing(TOperando token) {
+void Parser::returnNothing(Valor token) {
   if (AmbitoActual == 1) return Report(token, kReturnEnMain);
   token.Nombre = "0";
   token.Clase = kClaseConstante;
   token.Tipo = kTipoLong;
-  traceAt(token, {"return NUMBER: 0"});
-  Emit(op::RET, std::move(token));
+  traceAt(token.Linea, {"return NUMBER: 0"});
+  Emit(op::RET, token);
 }
 
 // --- Calls ---
 
-TOperando Parser::callArgument(TOperando argumento, Argumento clase) {
+Valor Parser::callArgument(Valor argumento, Argumento clase) {
   argumentoAnterior_ = ultimoArgumento_;
   ultimoArgumento_ = argumento.Nombre;
   switch (clase) {
     // A real literal is a constant like an integer one, so final code can load it.
     case Argumento::Entero:
-      return literalOperand(std::move(argumento), kTipoLong, "parametro de llamada NUMBER: ");
+      return literalOperand(argumento, kTipoLong, "parametro de llamada NUMBER: ");
     case Argumento::Real:
-      return literalOperand(std::move(argumento), kTipoFloat, "parametro de llamada REALNUMBER: ");
+      return literalOperand(argumento, kTipoFloat, "parametro de llamada REALNUMBER: ");
     case Argumento::Nombre:
       break;
   }
-  return namedValue(std::move(argumento), true);
+  const Symbols::ClaseYTipo ct = claseYTipo(argumento, false);
+  argumento.Clase = ct.clase;
+  argumento.Tipo = ct.tipo;
+  return namedValue(argumento, true);
 }
 
-TOperando Parser::countFirst(TOperando lista) {
+Valor Parser::countFirst(Valor lista) {
   lista.Nombre = "1";
   return lista;
 }
 
-TOperando Parser::countNext(TOperando lista) {
-  lista.Nombre = std::to_string(count(lista) + 1);
+Valor Parser::countNext(Valor lista) {
+  lista.Nombre = keep(std::to_string(count(lista) + 1));
   return lista;
 }
 
-void Parser::call(const TOperando& nombre, const TOperando& argumentos) {
+void Parser::call(const Valor& nombre, const Valor& argumentos) {
   const std::optional<int> k = symbols_.buscarRutina(nombre.Nombre);
-  if (!k) return Report(nombre, "Error 5: no existe la funcion " + nombre.Nombre);
+  if (!k) return Report(nombre, "Error 5: no existe la funcion " + std::string(nombre.Nombre));
   std::string detalle;
   const std::string rutina = upper(nombre.Nombre);
   if (rutina == "PAUSE" && util::intOr(ultimoArgumento_, 0) < 500) {
@@ -436,22 +460,23 @@ void Parser::call(const TOperando& nombre, const TOperando& argumentos) {
   if (count(argumentos) != entrada.NumParametros) {
     return Report(nombre, sb("Error 6: número de parametros incorrecto"));
   }
+  // Both instructions copy the routine's entry.
   TOperando cuenta = entrada;
   cuenta.Nombre = argumentos.Nombre;
   cuenta.Clase = kClaseConstante;
   cuenta.Tipo = kTipoInteger;
   cuenta.Linea = nombre.Linea;
-  traceAt(nombre, {"Expresion: Numero   ", cuenta.Nombre});
+  traceAt(nombre.Linea, {"Expresion: Numero   ", argumentos.Nombre});
   Emit(op::LOAD, std::move(cuenta));
   TOperando llamada = entrada;
   llamada.Nombre = nombre.Nombre;
   llamada.Linea = nombre.Linea;
-  traceAt(nombre, {"CALL_SUB_ ", nombre.Nombre});
+  traceAt(nombre.Linea, {"CALL_SUB_ ", nombre.Nombre});
   emitLabelled(op::CALL_SUB, std::move(llamada), "CALL_SUB_");
 }
 
-void Parser::popResult(const TOperando& nombre) {
-  traceAt(nombre, {"POP"});
+void Parser::popResult(const Valor& nombre) {
+  traceAt(nombre.Linea, {"POP"});
   TOperando operando;
   operando.Linea = nombre.Linea;
   Emit(op::POP, std::move(operando));
@@ -459,13 +484,12 @@ void Parser::popResult(const TOperando& nombre) {
 
 // --- PRINT and ENVIASMS ---
 
-void Parser::print(const TOperando& printToken, const TOperando& x, const TOperando& y,
-                   const TOperando& items) {
+void Parser::print(const Valor& printToken, const Valor& x, const Valor& y, const Valor& items) {
   const int64_t fila = digitsValue(x.Nombre);
   const int64_t columna = digitsValue(y.Nombre);
   if (fila != 0 && fila != 1) Report(x, "Error PRINT x,y, \"TEXTO\"  x solo puede ser 0 o 1");
   if (columna >= 16) Report(y, "Error PRINT x,y, \"TEXTO\"  y ha de ser < 16");
-  traceAt(printToken, {"PRINT ", items.Nombre, " elementos"});
+  traceAt(printToken.Linea, {"PRINT ", items.Nombre, " elementos"});
   TOperando operando;
   operando.Tipo = count(items);
   operando.Bloque = static_cast<uint8_t>(fila);
@@ -473,19 +497,17 @@ void Parser::print(const TOperando& printToken, const TOperando& x, const TOpera
   Emit(op::PRINT, std::move(operando));
 }
 
-void Parser::enviaSmsNumber(const TOperando& token, const TOperando& numero,
-                            const TOperando& items) {
-  traceAt(token, {"envio sms  ", items.Nombre, " elementos"});
+void Parser::enviaSmsNumber(const Valor& token, const Valor& numero, const Valor& items) {
+  traceAt(token.Linea, {"envio sms  ", items.Nombre, " elementos"});
   TOperando operando;
   operando.Nombre = numero.Nombre;
   operando.Tipo = count(items);
   Emit(op::ENVIA_SMS, std::move(operando));
 }
 
-void Parser::enviaSmsVariable(const TOperando& token, const TOperando& referencia,
-                              const TOperando& items) {
+void Parser::enviaSmsVariable(const Valor& token, const Valor& referencia, const Valor& items) {
   nameOperand(referencia);
-  TOperando sinNumero;
+  Valor sinNumero;
   sinNumero.Nombre = "0";
   enviaSmsNumber(token, sinNumero, items);
 }

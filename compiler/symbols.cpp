@@ -37,8 +37,8 @@ Symbols::Symbols(Mensajes& mensajes, Resultado& resultado, util::UserInterface& 
                  const Listings& listings)
     : mensajes_(mensajes), resultado_(resultado), ui_(ui), listings_(listings) {}
 
-void Symbols::modalFailure(std::string_view text, const TOperando& donde) {
-  resultado_.fallo({donde.Linea, donde.Columna, std::string(text)});
+void Symbols::modalFailure(std::string_view text, Lugar donde) {
+  resultado_.fallo({donde.linea, donde.columna, std::string(text)});
   ui_.showMessage(util::cp1252ToUtf8(text));
 }
 
@@ -46,7 +46,7 @@ void Symbols::Insert(TOperando record, uint8_t bloque, uint8_t offset) {
   if (mensajes_.abortRequest) return;
   if (TablaSimbolos.findByName(record.Nombre)) {
     if (record.Clase != kClaseConstante) {
-      mensajes_.Report(record, "Error 8: Nombre duplicado " + record.Nombre);
+      mensajes_.Report(record.lugar(), "Error 8: Nombre duplicado " + record.Nombre);
       return;
     }
     // A string constant is stored once; other literals at every occurrence.
@@ -60,7 +60,7 @@ void Symbols::Insert(TOperando record, uint8_t bloque, uint8_t offset) {
   record.Bloque = bloque;
   record.Offset = offset;
   if (TablaSimbolos.full()) {
-    modalFailure("Excedido el numero de elementos de actualtabla", record);
+    modalFailure("Excedido el numero de elementos de actualtabla", record.lugar());
     mensajes_.abortRequest = true;
     return;
   }
@@ -71,12 +71,12 @@ void Symbols::AddParameter(const TOperando& record) {
   if (mensajes_.abortRequest || TablaSimbolos.count() == 0) return;
   TOperando& rutina = TablaSimbolos.last();
   if (rutina.NumParametros >= kMaxParametros) {
-    mensajes_.Report(record, "Error 13: Alcanzado el numero maximo de parametros.");
+    mensajes_.Report(record.lugar(), "Error 13: Alcanzado el numero maximo de parametros.");
     return;
   }
   for (const TParametro& parametro : rutina.Parametros) {
     if (parametro.Nombre == record.Nombre) {
-      mensajes_.Report(record, "Error 14: Variable local repetida");
+      mensajes_.Report(record.lugar(), "Error 14: Variable local repetida");
       return;
     }
   }
@@ -97,45 +97,49 @@ std::optional<int32_t> Symbols::parameterType(std::string_view nombre,
 }
 
 // The entry a name stands for as a value; a missing name or a routine is reported.
-const TOperando* Symbols::valueEntry(const TOperando& nombre, std::string_view undeclared,
-                                     std::string_view invalid, std::string_view invalidEnd) {
-  const std::optional<int> k = TablaSimbolos.findByNameOrAlias(nombre.Nombre);
+const TOperando* Symbols::valueEntry(std::string_view nombre, Lugar donde,
+                                     std::string_view undeclared, std::string_view invalid,
+                                     std::string_view invalidEnd) {
+  const std::optional<int> k = TablaSimbolos.findByNameOrAlias(nombre);
   if (!k) {
-    mensajes_.ReportSinLinea(nombre, std::string(undeclared) + nombre.Nombre + " no declarada");
+    mensajes_.ReportSinLinea(donde,
+                             std::string(undeclared) + std::string(nombre) + " no declarada");
     return nullptr;
   }
   const TOperando& entrada = TablaSimbolos[*k];
   if (entrada.Clase == kClaseConstante || entrada.Clase == kClaseVariable) return &entrada;
-  mensajes_.ReportSinLinea(nombre, std::string(invalid) + nombre.Nombre + std::string(invalidEnd));
+  mensajes_.ReportSinLinea(donde,
+                           std::string(invalid) + std::string(nombre) + std::string(invalidEnd));
   return nullptr;
 }
 
-Symbols::ClaseYTipo Symbols::claseYTipo(const TOperando& nombre, bool tipoPrimero,
+Symbols::ClaseYTipo Symbols::claseYTipo(std::string_view nombre, Lugar donde, bool tipoPrimero,
                                         std::string_view ambito) {
   if (mensajes_.abortRequest) return {};
-  if (const auto tipo = parameterType(nombre.Nombre, ambito)) return {kClaseVariable, *tipo};
+  if (const auto tipo = parameterType(nombre, ambito)) return {kClaseVariable, *tipo};
   static const std::string kNoValido = sb(" no válido");
   const TOperando* e =
-      tipoPrimero ? valueEntry(nombre, "Error 9: Variable ", "Error 10: Tipo de ", " no valido")
-                  : valueEntry(nombre, "Error 11: Variable ", "Error 12: Tipo de ", kNoValido);
+      tipoPrimero
+          ? valueEntry(nombre, donde, "Error 9: Variable ", "Error 10: Tipo de ", " no valido")
+          : valueEntry(nombre, donde, "Error 11: Variable ", "Error 12: Tipo de ", kNoValido);
   if (!e) return {};
   return {e->Clase, e->Tipo};
 }
 
-int32_t Symbols::tipoDe(const TOperando& nombre, std::string_view ambito) {
-  return claseYTipo(nombre, true, ambito).tipo;
+int32_t Symbols::tipoDe(std::string_view nombre, Lugar donde, std::string_view ambito) {
+  return claseYTipo(nombre, donde, true, ambito).tipo;
 }
 
-int32_t Symbols::claseDe(const TOperando& nombre, std::string_view ambito) {
-  return claseYTipo(nombre, false, ambito).clase;
+int32_t Symbols::claseDe(std::string_view nombre, Lugar donde, std::string_view ambito) {
+  return claseYTipo(nombre, donde, false, ambito).clase;
 }
 
-std::string Symbols::valorConstante(const TOperando& nombre) {
+std::string Symbols::valorConstante(std::string_view nombre, Lugar donde) {
   if (mensajes_.abortRequest) return {};
-  if (const std::optional<int> k = TablaSimbolos.findByAlias(nombre.Nombre)) {
+  if (const std::optional<int> k = TablaSimbolos.findByAlias(nombre)) {
     return TablaSimbolos[*k].Nombre;
   }
-  mensajes_.ReportSinLinea(nombre, "Error : Cte " + nombre.Nombre + " no declarada");
+  mensajes_.ReportSinLinea(donde, "Error : Cte " + std::string(nombre) + " no declarada");
   return {};
 }
 
@@ -198,7 +202,7 @@ void Symbols::CargarSimbolosProyecto(const project::ProjectModel& model) {
     const int tam = e.TamElemento * e.NumElementos;
     if (siguiente + tam > 255) {
       // The variables left unplaced would address memory the program does not own.
-      modalFailure("Memoria llena", e);
+      modalFailure("Memoria llena", e.lugar());
       return;
     }
     e.Bloque = 6;

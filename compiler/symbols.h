@@ -31,17 +31,18 @@ class Symbols {
 
   // A name's class and type by one lookup, the parameters of the SUB named ambito first
   // (none in the main program, where ambito is empty). A missing or invalid name is
-  // reported with the type lookup's message when tipoPrimero, else with the class lookup's,
-  // and gives 0 for both.
+  // reported at donde with the type lookup's message when tipoPrimero, else with the class
+  // lookup's, and gives 0 for both.
   struct ClaseYTipo {
     int32_t clase = 0;
     int32_t tipo = 0;
   };
-  ClaseYTipo claseYTipo(const TOperando& nombre, bool tipoPrimero, std::string_view ambito);
-  int32_t tipoDe(const TOperando& nombre, std::string_view ambito = {});
-  int32_t claseDe(const TOperando& nombre, std::string_view ambito = {});
+  ClaseYTipo claseYTipo(std::string_view nombre, Lugar donde, bool tipoPrimero,
+                        std::string_view ambito);
+  int32_t tipoDe(std::string_view nombre, Lugar donde = {}, std::string_view ambito = {});
+  int32_t claseDe(std::string_view nombre, Lugar donde = {}, std::string_view ambito = {});
   // A named constant's value text.
-  std::string valorConstante(const TOperando& nombre);
+  std::string valorConstante(std::string_view nombre, Lugar donde = {});
   std::optional<int> buscarRutina(std::string_view nombre) const;
 
   void RegistrarRutinas();
@@ -52,10 +53,10 @@ class Symbols {
 
  private:
   std::optional<int32_t> parameterType(std::string_view nombre, std::string_view ambito) const;
-  const TOperando* valueEntry(const TOperando& nombre, std::string_view undeclared,
+  const TOperando* valueEntry(std::string_view nombre, Lugar donde, std::string_view undeclared,
                               std::string_view invalid, std::string_view invalidEnd);
   // A modal message that fails the compilation.
-  void modalFailure(std::string_view text, const TOperando& donde);
+  void modalFailure(std::string_view text, Lugar donde);
 
   Mensajes& mensajes_;
   Resultado& resultado_;

@@ -134,15 +134,15 @@ TEST(SymbolTable, LookupsReportAndStopWhileAborted) {
   auto c = compile("");
   Compiler& k = c->compiler;
   k.mensajes().ListaMensajes.clear();
-  EXPECT_EQ(k.symbols().valorConstante(variable("TECLA_PUNTO")), "46");
-  EXPECT_EQ(k.symbols().tipoDe(variable("ON")), kTipoLong);
-  EXPECT_EQ(k.symbols().claseDe(variable("ON")), kClaseConstante);
-  EXPECT_EQ(k.symbols().valorConstante(variable("NADA")), "");
+  EXPECT_EQ(k.symbols().valorConstante("TECLA_PUNTO"), "46");
+  EXPECT_EQ(k.symbols().tipoDe("ON"), kTipoLong);
+  EXPECT_EQ(k.symbols().claseDe("ON"), kClaseConstante);
+  EXPECT_EQ(k.symbols().valorConstante("NADA"), "");
   EXPECT_EQ(k.mensajes().ListaMensajes,
             (std::vector<std::string>{"Error : Cte NADA no declarada"}));
   EXPECT_TRUE(k.mensajes().abortRequest);
-  EXPECT_EQ(k.symbols().tipoDe(variable("ZZ")), 0);
-  EXPECT_EQ(k.symbols().claseDe(variable("ZZ")), 0);
+  EXPECT_EQ(k.symbols().tipoDe("ZZ"), 0);
+  EXPECT_EQ(k.symbols().claseDe("ZZ"), 0);
   const int before = k.symbols().TablaSimbolos.count();
   k.symbols().Insert(variable("NUEVA"), 255, 255);
   EXPECT_EQ(k.symbols().TablaSimbolos.count(), before);
