@@ -90,7 +90,7 @@ class CodeGenerator::Run {
   static TCodigoFinal make(uint8_t codigo, const TOperando& operando) {
     TCodigoFinal f;
     f.Codigo = codigo;
-    f.Mnemonico = kMnemonicos.at(codigo);
+    f.Mnemonico = kMnemonicos.at(codigo).data();
     f.Linea = operando.Linea;
     return f;
   }
@@ -356,7 +356,7 @@ class CodeGenerator::Run {
     at(p).Modo = kModoSalto;
     TCodigoFinal& salida = at(s);
     salida.Codigo = op::FJMP;
-    salida.Mnemonico = kMnemonicos[op::FJMP];
+    salida.Mnemonico = kMnemonicos[op::FJMP].data();
     salida.Valor = p + 2;
     TCodigoFinal back = copyOf(TCodigoFinal{}, op::JMP);
     back.Modo = kModoSalto;
@@ -369,7 +369,7 @@ class CodeGenerator::Run {
   static TCodigoFinal copyOf(const TCodigoFinal& from, uint8_t codigo) {
     TCodigoFinal f;
     f.Codigo = codigo;
-    f.Mnemonico = kMnemonicos.at(codigo);
+    f.Mnemonico = kMnemonicos.at(codigo).data();
     f.Tipo = from.Tipo;
     f.Modo = from.Modo;
     f.Bloque = from.Bloque;

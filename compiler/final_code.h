@@ -14,7 +14,7 @@ namespace veltra::compiler {
 
 // One instruction the controller's interpreter executes.
 struct TCodigoFinal {
-  std::string_view Mnemonico;  // of Codigo; empty for the start jump
+  const char* Mnemonico = "";  // of Codigo; empty for the start jump
   int32_t Linea = 0;           // source line; 0 for markers and generated instructions
   uint8_t Codigo = 0;
   uint8_t Tipo = 0;

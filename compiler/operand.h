@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,49 @@ struct TParametro {
   int32_t Tipo = 0;
 };
 
+// A routine's parameters, at most kMaxParametros. Other records have none and keep only a
+// null pointer: records are copied into every intermediate instruction.
+class ListaParametros {
+ public:
+  ListaParametros() = default;
+  ListaParametros(const ListaParametros& other);
+  ListaParametros& operator=(const ListaParametros& other);
+  ListaParametros(ListaParametros&&) noexcept = default;
+  ListaParametros& operator=(ListaParametros&&) noexcept = default;
+
+  size_t size() const { return list_ ? list_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const TParametro& operator[](size_t i) const { return (*list_)[i]; }
+  const TParametro* begin() const { return list_ ? list_->data() : nullptr; }
+  const TParametro* end() const { return list_ ? list_->data() + list_->size() : nullptr; }
+  void push_back(TParametro parametro);
+
+ private:
+  std::unique_ptr<std::vector<TParametro>> list_;
+};
+
+// The name a named constant is written by. Other records have none and keep only a null
+// pointer, as above.
+class TextoAlias {
+ public:
+  TextoAlias() = default;
+  TextoAlias(const TextoAlias& other);
+  TextoAlias& operator=(const TextoAlias& other);
+  TextoAlias(TextoAlias&&) noexcept = default;
+  TextoAlias& operator=(TextoAlias&&) noexcept = default;
+  TextoAlias& operator=(std::string text);
+
+  bool empty() const { return text_ == nullptr; }
+  std::string_view view() const { return text_ ? std::string_view(*text_) : std::string_view(); }
+  friend bool operator==(const TextoAlias& alias, std::string_view text) {
+    return alias.view() == text;
+  }
+  friend std::ostream& operator<<(std::ostream& out, const TextoAlias& alias);
+
+ private:
+  std::unique_ptr<std::string> text_;
+};
+
 // One record for a symbol-table entry and an intermediate operand. Texts are single-byte
 // (Windows-1252), like the source they come from.
 struct TOperando {
@@ -47,13 +92,13 @@ struct TOperando {
   std::string Nombre;
   int32_t Clase = 0;
   int32_t Tipo = 0;
-  std::vector<TParametro> Parametros;  // at most kMaxParametros; empty for most records
+  ListaParametros Parametros;
   uint8_t Bloque = 0;
   uint8_t Offset = 0;
   uint8_t TamElemento = 0;
   uint8_t NumElementos = 0;
   uint8_t NumParametros = 0;
-  std::string Alias;
+  TextoAlias Alias;
 
   Lugar lugar() const { return {Linea, Columna}; }
 };
