@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <ostream>
-#include <sstream>
 
 #include "cli/console_ui.h"
 #include "compiler/compiler.h"
@@ -13,6 +12,7 @@
 #include "link/settings.h"
 #include "project/project_file.h"
 #include "project/project_model.h"
+#include "util/atomic_write.h"
 #include "util/ini_file.h"
 #include "util/text_encoding.h"
 
@@ -58,11 +58,9 @@ std::string parseOptions(const std::vector<std::string>& args, Options& options)
 
 bool readFile(const std::filesystem::path& path, std::string& bytes) {
   if (!std::filesystem::is_regular_file(path)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  bytes = content.str();
+  std::optional<std::string> content = util::readWholeFile(path);
+  if (!content) return false;
+  bytes = std::move(*content);
   return true;
 }
 
@@ -160,8 +158,8 @@ int compileSource(const CompileInputs& inputs, compiler::ImagenPrograma& imagen,
   compiler.listings = inputs.listings;
   bool compiled = false;
   try {
-    compiled = compiler.CompilarPrograma(model, util::utf8ToCp1252(util::decodeFileText(bytes)),
-                                         ajustes, imagen);
+    compiled =
+        compiler.CompilarPrograma(model, util::decodeFileTextToCp1252(bytes), ajustes, imagen);
   } catch (const std::exception& e) {
     printPane(out, compiler.resultado().Compilador);
     if (panes) panes(compiler);

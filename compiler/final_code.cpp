@@ -95,27 +95,26 @@ class CodeGenerator::Run {
     return f;
   }
 
-  // The jumps waiting for their target are listed with their construct as they come.
+  // A jump waiting for its target is recorded with its construct as it comes; a label is
+  // given to one instruction only.
   void append(TCodigoFinal&& f) {
     lista_.push_back(f);
     if (f.Etiqueta == 0) return;
     Construccion& c = construct(f.Etiqueta / 8);
     switch (static_cast<Salto>(f.Etiqueta % 8)) {
       case Salto::DoWhile:
-        c.salidas.push_back(size());
+        record(c.salida, size());
         break;
       case Salto::Step:
-        c.limites.push_back(size());
+        record(c.limite, size());
         break;
       default:
         break;
     }
   }
 
-  void aim(const std::vector<int32_t>& saltos, int32_t destino) {
-    for (int32_t position : saltos) {
-      if (position <= size()) at(position).Valor = destino;
-    }
+  void aim(int32_t salto, int32_t destino) {
+    if (salto != 0 && salto <= size()) at(salto).Valor = destino;
   }
 
   Construccion& construct(int32_t n) {
@@ -291,7 +290,7 @@ class CodeGenerator::Run {
         f.Modo = kModoSalto;
         f.Valor = found(construct(n).condicion, "Error 27", o.Nombre);
         append(std::move(f));
-        return aim(construct(n).salidas, size() + 1);
+        return aim(construct(n).salida, size() + 1);
       }
       case op::DOWHILE:
         return append(jump(op::FJMP, o, etiqueta(Salto::DoWhile, n)));
@@ -362,7 +361,7 @@ class CodeGenerator::Run {
     back.Modo = kModoSalto;
     back.Valor = t - 1;
     append(std::move(back));
-    aim(construct(n).limites, size() + 1);
+    aim(construct(n).limite, size() + 1);
   }
 
   // An instruction of the loop's end: the operand of another, no line and no label.

@@ -41,13 +41,13 @@ class CodeGenerator {
   // The positions one IF, WHILE or FOR construct records, 0 until recorded, and the jumps
   // that wait for a target.
   struct Construccion {
-    int32_t fjmp = 0;              // THEN: the FJMP after the condition
-    int32_t jmp = 0;               // ELSE: the JMP that ends the THEN branch
-    int32_t condicion = 0;         // WHILE: the condition's first instruction
-    int32_t hasta = 0;             // TO: the LOAD of the loop variable
-    int32_t paso = 0;              // STEP: the LOAD of the step value
-    std::vector<int32_t> salidas;  // DOWHILE's FJMP, aimed past the loop at WEND
-    std::vector<int32_t> limites;  // STEP's LE_, aimed past the loop at NEXT
+    int32_t fjmp = 0;       // THEN: the FJMP after the condition
+    int32_t jmp = 0;        // ELSE: the JMP that ends the THEN branch
+    int32_t condicion = 0;  // WHILE: the condition's first instruction
+    int32_t hasta = 0;      // TO: the LOAD of the loop variable
+    int32_t paso = 0;       // STEP: the LOAD of the step value
+    int32_t salida = 0;     // DOWHILE's FJMP, aimed past the loop at WEND
+    int32_t limite = 0;     // STEP's LE_, aimed past the loop at NEXT
   };
 
   // A translation that cannot go on: its message and the operand it stands at.

@@ -132,11 +132,27 @@ bool isValidUtf8(std::string_view bytes) {
   return true;
 }
 
-std::string decodeFileText(std::string_view bytes) {
+namespace {
+
+std::string_view withoutByteOrderMark(std::string_view bytes) {
   constexpr std::string_view kBom = "\xEF\xBB\xBF";
   if (bytes.substr(0, kBom.size()) == kBom) bytes.remove_prefix(kBom.size());
+  return bytes;
+}
+
+}  // namespace
+
+std::string decodeFileText(std::string_view bytes) {
+  bytes = withoutByteOrderMark(bytes);
   if (isValidUtf8(bytes)) return std::string(bytes);
   return cp1252ToUtf8(bytes);
+}
+
+std::string decodeFileTextToCp1252(std::string_view bytes) {
+  bytes = withoutByteOrderMark(bytes);
+  // Windows-1252 read as UTF-8 and written back gives the same bytes.
+  if (isValidUtf8(bytes)) return utf8ToCp1252(bytes);
+  return std::string(bytes);
 }
 
 size_t displayWidth(std::string_view utf8) {
