@@ -241,7 +241,9 @@ void Parser::comparison(const Valor& relop) {
 
 void Parser::assignment(const Valor& destino) {
   traceAt(destino.Linea, {"= ", destino.Nombre});
-  if (symbols_.claseDe(destino.Nombre, destino.lugar(), ambito()) == kClaseConstante) {
+  // The lvalue's step has looked the target up; a lookup does nothing after a failure.
+  const int32_t clase = mensajes_.abortRequest ? 0 : destino.Clase;
+  if (clase == kClaseConstante) {
     Report(destino, std::string(destino.Nombre) + " es una constante");
     return;
   }
