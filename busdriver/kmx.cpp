@@ -59,14 +59,19 @@ bool TKMX::AbrePuerto() {
   CommPort->SetOnError([](TThreadComPort&) {});
   CommPort->SetOnPortClose([](TThreadComPort&) {});
   CommPort->SetOnPortOpen([](TThreadComPort&) {});
-  try {
-    CommPort->Open();
-  } catch (const EComError&) {
-    // The host keeps running: this call gets no answer and the next one tries again.
+  // The host keeps running: this call gets no answer and the next one tries again.
+  const auto refuse = [this](const std::string& message) {
     CommPort->Close();
-    MostrarMensaje("DLL AbrirPuerto: Imposible Abrir Puerto " + Puerto);
+    MostrarMensaje(message);
     ProcesarMensajes();
     return false;
+  };
+  try {
+    CommPort->Open();
+  } catch (const EComBusy&) {
+    return refuse("DLL AbrirPuerto: Puerto " + Puerto + " ocupado por otro programa");
+  } catch (const EComError&) {
+    return refuse("DLL AbrirPuerto: Imposible Abrir Puerto " + Puerto);
   }
   return true;
 }
