@@ -10,6 +10,7 @@
 
 #include "cli/compile_command.h"
 #include "tests/sim/sim_process.h"
+#include "tests/support/json_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace veltra::cli {
@@ -74,10 +75,10 @@ class LinkCommands : public ::testing::Test {
     return Run([](auto& a, auto& o, auto& e) { return runClockCommand(a, o, e); },
                Args(args, link));
   }
-  // The simulator's state after it ends.
-  std::string Dump() {
+  // The first controller's state after the simulator ends.
+  nlohmann::json Dump() {
     EXPECT_EQ(sim_->Signal(SIGTERM), 0);
-    return veltra::testing::TempDir::read(dir_ / "dump.json");
+    return veltra::testing::ReadJson(dir_ / "dump.json")["controllers"][0];
   }
   // The image bytes as hexadecimal, as the dump writes flash.
   std::string ImageHex(const std::filesystem::path& source) {
@@ -125,10 +126,10 @@ TEST_F(LinkCommands, TransferProgramsTheControllerWithTheCompiledImage) {
   EXPECT_THAT(lines, Contains("100%"));
   EXPECT_EQ(lines.back(), "Equipo programado, fecha y hora actualizadas.");
   const std::string hex = ImageHex(source);
-  const std::string dump = Dump();
+  const nlohmann::json dump = Dump();
   // Back in the firmware, the program area starting with the image bytes.
-  EXPECT_NE(dump.find("\"mode\": \"firmware\""), std::string::npos);
-  EXPECT_NE(dump.find("\"flash\": \"" + hex), std::string::npos);
+  EXPECT_EQ(dump["mode"], "firmware");
+  EXPECT_EQ(dump["flash"].get<std::string>().substr(0, hex.size()), hex);
 }
 
 TEST_F(LinkCommands, AFailedCompileSendsNothing) {
@@ -146,7 +147,7 @@ TEST_F(LinkCommands, TransferWithoutTheControllerEndsWithoutProgramming) {
   const CliRun r = Transfer({source.string(), "--code", "9"}, "qc5");
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.lines().back(), "No se ha detectado regulador");
-  EXPECT_NE(Dump().find("\"program_block\": 0"), std::string::npos);
+  EXPECT_EQ(Dump()["frames"]["program_block"], 0);
 }
 
 TEST_F(LinkCommands, ClockReadsAndSetsTheControllerClock) {

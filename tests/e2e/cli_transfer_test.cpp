@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/sim/sim_process.h"
+#include "tests/support/json_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace veltra {
@@ -108,9 +109,9 @@ TEST(CliTransfer, ProgramsTheSimulatedControllerWithTheExample) {
   }
   ASSERT_GT(hex.size(), 8u);
   EXPECT_EQ(sim.Signal(SIGTERM), 0);
-  const std::string json = testing::TempDir::read(dump);
-  EXPECT_NE(json.find("\"flash\": \"" + hex), std::string::npos);
-  EXPECT_NE(json.find("\"mode\": \"firmware\""), std::string::npos);
+  const nlohmann::json json = testing::ReadJson(dump)["controllers"][0];
+  EXPECT_EQ(json["flash"].get<std::string>().substr(0, hex.size()), hex);
+  EXPECT_EQ(json["mode"], "firmware");
 }
 
 TEST(CliTransfer, CtrlCEndsTheTransferCleanly) {
@@ -130,9 +131,9 @@ TEST(CliTransfer, CtrlCEndsTheTransferCleanly) {
   EXPECT_EQ(cli.output.find("Equipo programado"), std::string::npos);
   EXPECT_EQ(sim.Signal(SIGTERM), 0);
   // Neither end of programming nor reset: the controller stays in its boot loader.
-  const std::string json = testing::TempDir::read(dump);
-  EXPECT_NE(json.find("\"end_programming\": 0"), std::string::npos);
-  EXPECT_NE(json.find("\"mode\": \"bios\""), std::string::npos);
+  const nlohmann::json json = testing::ReadJson(dump)["controllers"][0];
+  EXPECT_EQ(json["frames"]["end_programming"], 0);
+  EXPECT_EQ(json["mode"], "bios");
 }
 
 }  // namespace
