@@ -57,9 +57,15 @@ WatchCsv::WatchCsv(const std::string& file, const project::ProjectModel& model) 
 }
 
 void WatchCsv::Append(const PanelDepuracion& panel) {
-  out_ << Timestamp() << ',' << CsvField(panel.LabelEstadoregulador) << ','
-       << CsvField(panel.PcTexto) << ',' << panel.LineaPc << ',' << CsvField(panel.LabelHora);
-  for (const project::WatchRow* row : FilasVigiladas(model_)) out_ << ',' << CsvField(row->valor);
+  // What was not read is an empty cell, never a value a script would take for one.
+  const bool leido = panel.EstadoLeido;
+  out_ << Timestamp() << ',' << (leido ? CsvField(panel.LabelEstadoregulador) : "") << ','
+       << (leido ? CsvField(panel.PcTexto) : "") << ','
+       << (leido ? std::to_string(panel.LineaPc) : "") << ','
+       << (panel.FechaRegulador.empty() ? "" : CsvField(panel.LabelHora));
+  for (const project::WatchRow* row : FilasVigiladas(model_)) {
+    out_ << ',' << (row->valor == kNoLeido ? "" : CsvField(row->valor));
+  }
   out_ << '\n' << std::flush;
 }
 

@@ -13,8 +13,9 @@ namespace veltra::debugger {
 std::vector<const project::WatchRow*> FilasVigiladas(const project::ProjectModel& model);
 
 // One sample per refresh of the debug panel as a CSV line: PC time, state, program counter,
-// line, controller date and one column per watched variable. Appends to an existing file;
-// the header is written only into a new or empty one.
+// line, controller date and one column per watched variable; what could not be read is an
+// empty cell. Appends to an existing file; the header is written only into a new or empty
+// one.
 class WatchCsv {
  public:
   WatchCsv(const std::string& file, const project::ProjectModel& model);

@@ -64,6 +64,14 @@ void MarcarVariableDepuracion(project::ProjectModel& model, const std::string& n
   model.marcarVariablePorNombre(nombre);
 }
 
+project::WatchRestorer RestauradorWatch(std::vector<std::string>& omitidas) {
+  return [&omitidas](project::ProjectModel& model, const std::string& nombre) {
+    if (!util::trimBlanks(nombre).empty() && !model.marcarVariablePorNombre(nombre)) {
+      omitidas.push_back(nombre);
+    }
+  };
+}
+
 project::WatchRestorer RestauradorWatch() {
   return [](project::ProjectModel& model, const std::string& nombre) {
     MarcarVariableDepuracion(model, nombre);

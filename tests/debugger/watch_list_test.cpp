@@ -142,5 +142,18 @@ TEST(WatchListAlone, AReopenedProjectRestoresItsWatchList) {
   EXPECT_TRUE(reabierto.SGLong[3].marcaDebug);
 }
 
+TEST(WatchListAlone, NamesNoTableHoldsAreNotedAsSkipped) {
+  DebuggerFixture f;
+  f.model.SGLong[3].nombre = "CONTADOR";
+  std::vector<std::string> omitidas;
+  const project::WatchRestorer restaurar = RestauradorWatch(omitidas);
+  for (const char* nombre : {"CONTADOR", "X", "  ", "CONTADOR", "TOTAL"})
+    restaurar(f.model, nombre);
+  // A DIM variable of the program has no slot in the tables.
+  EXPECT_EQ(omitidas, (std::vector<std::string>{"X", "TOTAL"}));
+  ASSERT_EQ(f.model.SGDatos.size(), 1u);
+  EXPECT_EQ(f.model.SGDatos[0].nombre, "CONTADOR");
+}
+
 }  // namespace
 }  // namespace veltra::debugger::testing
