@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "cli/commands.h"
 #include "cli/console_ui.h"
 #include "compiler/compiler.h"
 #include "link/settings.h"
@@ -25,7 +26,7 @@ constexpr const char* kUsage =
     "                        [--memo OUT.txt] [--final OUT.txt] [--intermediate OUT.txt]\n"
     "                        [--parser OUT.txt]\n";
 
-constexpr const char* kOptions[] = {"--project", "--settings", "--image", "--memo",
+constexpr const char* kOptions[] = {"--project", "--settings",     "--image", "--memo",
                                     "--final",   "--intermediate", "--parser"};
 
 struct Options {
@@ -92,8 +93,8 @@ bool writePanes(const Options& options, const compiler::Compiler& compiler, std:
 // when the default file beside the executable is absent or a value is not an integer.
 compiler::AjustesImagen readAjustes(const CompileInputs& inputs, util::UserInterface& ui) {
   compiler::AjustesImagen ajustes;
-  const std::filesystem::path file =
-      inputs.settings ? std::filesystem::path(*inputs.settings) : link::settingsFileBesideExecutable();
+  const std::filesystem::path file = inputs.settings ? std::filesystem::path(*inputs.settings)
+                                                     : link::settingsFileBesideExecutable();
   if (!std::filesystem::is_regular_file(file)) return ajustes;
   const link::Utiles utiles(file, ui);
   auto address = [&](std::string_view key, int32_t fallback) {
@@ -113,7 +114,8 @@ bool writeImage(const Options& options, const compiler::ImagenPrograma& imagen, 
   if (it == options.values.end()) return true;
   std::ofstream file(it->second, std::ios::binary | std::ios::trunc);
   const auto bytes = imagen.imagen();
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   if (file.flush()) return true;
   err << "Error en Fichero: " << it->second << '\n';
   return false;
@@ -145,8 +147,8 @@ int compileSource(const CompileInputs& inputs, compiler::ImagenPrograma& imagen,
   compiler::Compiler compiler(ui);
   bool compiled = false;
   try {
-    compiled = compiler.CompilarPrograma(
-        model, util::utf8ToCp1252(util::decodeFileText(bytes)), ajustes, imagen);
+    compiled = compiler.CompilarPrograma(model, util::utf8ToCp1252(util::decodeFileText(bytes)),
+                                         ajustes, imagen);
   } catch (const std::exception& e) {
     printPane(out, compiler.Compilador);
     if (panes) panes(compiler);
@@ -182,6 +184,31 @@ int runCompileCommand(const std::vector<std::string>& args, std::ostream& out, s
   // Only a compiled program's image is written: a failed one may be partial.
   if (result != 0) return 1;
   return writeImage(options, *imagen, err) ? 0 : 1;
+}
+
+namespace {
+
+// Until compile's own options move here: its arguments go to its parser as they are.
+class CompileCommand : public Command {
+ public:
+  CompileCommand()
+      : Command("compile", "compila un programa BASIC con las declaraciones de un proyecto") {}
+  void Define(CLI::App& app) override {
+    app_ = &app;
+    app.prefix_command();
+  }
+  int Run(Console& console) override {
+    return runCompileCommand(app_->remaining(), console.out, console.err);
+  }
+
+ private:
+  CLI::App* app_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeCompileCommand() {
+  return std::make_unique<CompileCommand>();
 }
 
 }  // namespace veltra::cli
