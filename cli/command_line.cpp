@@ -232,7 +232,8 @@ int RunCommandLine(const std::vector<std::string>& args, Console& console) {
   }
   if (help->parsed()) {
     if (helpTopic.empty()) {
-      console.out << app.help();
+      // Not app.help(): that is the help of the command chosen, here "help" itself.
+      console.out << formatter->make_help(&app, kProgram, CLI::AppFormatMode::Normal);
       return kExitOk;
     }
     for (const CLI::App* sub : app.get_subcommands({})) {

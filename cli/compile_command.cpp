@@ -2,12 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <sstream>
 
 #include "cli/commands.h"
+#include "cli/console_text.h"
 #include "cli/console_ui.h"
 #include "compiler/compiler.h"
 #include "link/settings.h"
@@ -21,37 +21,10 @@ namespace veltra::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "uso: veltra-cli compile SOURCE.bas [--project P.kvx] [--settings S.ini] [--image OUT.bin]\n"
-    "                        [--memo OUT.txt] [--final OUT.txt] [--intermediate OUT.txt]\n"
-    "                        [--parser OUT.txt]\n";
-
-constexpr const char* kOptions[] = {"--project", "--settings",     "--image", "--memo",
-                                    "--final",   "--intermediate", "--parser"};
-
-struct Options {
-  std::string source;
-  std::map<std::string, std::string> values;
+// The files a compile writes, by option; only those asked for.
+struct Outputs {
+  std::string image, memo, final, intermediate, parser;
 };
-
-// Empty message when the arguments are fine.
-std::string parseOptions(const std::vector<std::string>& args, Options& options) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg.rfind("--", 0) != 0) {
-      if (!options.source.empty()) return "sobra el argumento " + arg;
-      options.source = arg;
-      continue;
-    }
-    bool known = false;
-    for (const char* option : kOptions) known = known || arg == option;
-    if (!known) return "opción desconocida " + arg;
-    if (i + 1 >= args.size()) return "falta el valor de " + arg;
-    options.values[arg] = args[++i];
-  }
-  if (options.source.empty()) return "falta el fichero fuente";
-  return {};
-}
 
 bool readFile(const std::filesystem::path& path, std::string& bytes) {
   if (!std::filesystem::is_regular_file(path)) return false;
@@ -63,26 +36,33 @@ bool readFile(const std::filesystem::path& path, std::string& bytes) {
   return true;
 }
 
+// A pane as UTF-8 lines, without the IDE's key and menu hints (and the blank line before).
 void printPane(std::ostream& out, const std::vector<std::string>& pane) {
-  for (const std::string& line : pane) out << util::cp1252ToUtf8(line) << '\n';
+  for (size_t i = 0; i < pane.size(); ++i) {
+    const std::string line = util::cp1252ToUtf8(pane[i]);
+    if (EsAyudaDelIde(line)) continue;
+    if (line.empty() && i + 1 < pane.size() && EsAyudaDelIde(util::cp1252ToUtf8(pane[i + 1]))) {
+      continue;
+    }
+    out << line << '\n';
+  }
 }
 
 // Writes the panes asked for; false with a message when a file cannot be written.
-bool writePanes(const Options& options, const compiler::Compiler& compiler, std::ostream& err) {
-  const std::pair<const char*, const std::vector<std::string>*> panes[] = {
-      {"--final", &compiler.CodigoFinal},
-      {"--intermediate", &compiler.CodigoIntermedio},
-      {"--parser", &compiler.Parser},
-      {"--memo", &compiler.Memo1},
+bool writePanes(const Outputs& outputs, const compiler::Compiler& compiler, std::ostream& err) {
+  const std::pair<const std::string*, const std::vector<std::string>*> panes[] = {
+      {&outputs.final, &compiler.CodigoFinal},
+      {&outputs.intermediate, &compiler.CodigoIntermedio},
+      {&outputs.parser, &compiler.Parser},
+      {&outputs.memo, &compiler.Memo1},
   };
   bool ok = true;
-  for (const auto& [option, pane] : panes) {
-    const auto it = options.values.find(option);
-    if (it == options.values.end()) continue;
-    std::ofstream file(it->second, std::ios::binary | std::ios::trunc);
+  for (const auto& [path, pane] : panes) {
+    if (path->empty()) continue;
+    std::ofstream file(*path, std::ios::binary | std::ios::trunc);
     printPane(file, *pane);
     if (!file.flush()) {
-      err << "Error en Fichero: " << it->second << '\n';
+      err << "Error en Fichero: " << *path << '\n';
       ok = false;
     }
   }
@@ -109,15 +89,15 @@ compiler::AjustesImagen readAjustes(const CompileInputs& inputs, util::UserInter
   return ajustes;
 }
 
-bool writeImage(const Options& options, const compiler::ImagenPrograma& imagen, std::ostream& err) {
-  const auto it = options.values.find("--image");
-  if (it == options.values.end()) return true;
-  std::ofstream file(it->second, std::ios::binary | std::ios::trunc);
+bool writeImage(const std::string& path, const compiler::ImagenPrograma& imagen,
+                std::ostream& err) {
+  if (path.empty()) return true;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
   const auto bytes = imagen.imagen();
   file.write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
   if (file.flush()) return true;
-  err << "Error en Fichero: " << it->second << '\n';
+  err << "Error en Fichero: " << path << '\n';
   return false;
 }
 
@@ -160,55 +140,78 @@ int compileSource(const CompileInputs& inputs, compiler::ImagenPrograma& imagen,
   return compiled ? 0 : 1;
 }
 
-int runCompileCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Options options;
-  if (const std::string problem = parseOptions(args, options); !problem.empty()) {
-    err << "veltra-cli compile: " << problem << '\n' << kUsage;
-    return 2;
-  }
-  CompileInputs inputs{options.source, {}, {}};
-  if (const auto it = options.values.find("--project"); it != options.values.end()) {
-    inputs.project = it->second;
-  }
-  if (const auto it = options.values.find("--settings"); it != options.values.end()) {
-    inputs.settings = it->second;
-  }
-  // The buffer is large; it lives on the heap.
-  const auto imagen = std::make_unique<compiler::ImagenPrograma>();
-  bool panesWritten = true;
-  const int result = compileSource(inputs, *imagen, out, err, [&](const compiler::Compiler& c) {
-    panesWritten = writePanes(options, c, err);
-  });
-  if (result == 2 || result == 3) return result;
-  if (!panesWritten) return 1;
-  // Only a compiled program's image is written: a failed one may be partial.
-  if (result != 0) return 1;
-  return writeImage(options, *imagen, err) ? 0 : 1;
-}
-
 namespace {
 
-// Until compile's own options move here: its arguments go to its parser as they are.
 class CompileCommand : public Command {
  public:
   CompileCommand()
       : Command("compile", "compila un programa BASIC con las declaraciones de un proyecto") {}
+
   void Define(CLI::App& app) override {
-    app_ = &app;
-    app.prefix_command();
+    SetUsage(app,
+             "compile FUENTE.bas [--project P.kvx] [--settings S.ini] [--image FICHERO.bin]\n"
+             "           [--memo FICHERO] [--final FICHERO] [--intermediate FICHERO]\n"
+             "           [--parser FICHERO]");
+    app.add_option("FUENTE.bas", source_, "el programa BASIC")->check(ExistingFile());
+    app.add_option("--project", project_,
+                   "el proyecto con las declaraciones (por omisión, ninguno: las del arranque)")
+        ->option_text("P.kvx")
+        ->check(ExistingFile());
+    app.add_option("--settings", settings_,
+                   "fichero de ajustes con el área de programa, Inicio_Basic e Inicio_Bios (por "
+                   "omisión, el veltra.ini junto al programa)")
+        ->option_text("S.ini")
+        ->check(ExistingFile());
+    app.add_option("--image", outputs_.image,
+                   "escribe la imagen del programa, de InicioImagen a FinImagen-1 (solo si "
+                   "compila)")
+        ->option_text("FICHERO.bin");
+    app.add_option("--memo", outputs_.memo, "escribe el listado de datos de la imagen (Memo1)")
+        ->option_text("FICHERO");
+    app.add_option("--final", outputs_.final, "escribe el panel \"Código Final\"")
+        ->option_text("FICHERO");
+    app.add_option("--intermediate", outputs_.intermediate,
+                   "escribe el panel \"Código intermedio\"")
+        ->option_text("FICHERO");
+    app.add_option("--parser", outputs_.parser, "escribe el panel \"Parser\"")
+        ->option_text("FICHERO");
+    app.footer(
+        "Muestra el panel \"Compilador\" y acaba con 0 si compila, 1 si no, 2 ante un error de "
+        "uso o un fichero que no está y 3 si la compilación acaba con una excepción.");
   }
+
+  std::string Check() override { return source_.empty() ? "falta el fichero fuente" : ""; }
+
   int Run(Console& console) override {
-    return runCompileCommand(app_->remaining(), console.out, console.err);
+    CompileInputs inputs{source_, {}, {}};
+    if (!project_.empty()) inputs.project = project_;
+    if (!settings_.empty()) inputs.settings = settings_;
+    // The buffer is large; it lives on the heap.
+    const auto imagen = std::make_unique<compiler::ImagenPrograma>();
+    bool panesWritten = true;
+    const int result = compileSource(
+        inputs, *imagen, console.out, console.err,
+        [&](const compiler::Compiler& c) { panesWritten = writePanes(outputs_, c, console.err); });
+    if (result == 2 || result == 3) return result;
+    if (!panesWritten) return kExitFailed;
+    // Only a compiled program's image is written: a failed one may be partial.
+    if (result != 0) return kExitFailed;
+    return writeImage(outputs_.image, *imagen, console.err) ? kExitOk : kExitFailed;
   }
 
  private:
-  CLI::App* app_ = nullptr;
+  std::string source_, project_, settings_;
+  Outputs outputs_;
 };
 
 }  // namespace
 
 std::unique_ptr<Command> MakeCompileCommand() {
   return std::make_unique<CompileCommand>();
+}
+
+int runCompileCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return RunCommand("compile", args, out, err);
 }
 
 }  // namespace veltra::cli

@@ -46,6 +46,8 @@ void ConsoleLinkUi::AnadirResumen(std::string_view line) {
 }
 
 void ConsoleLinkUi::setProgress(int position, int maximum) {
+  position_ = position;
+  maximum_ = maximum;
   const bool wanted = progreso_ == ProgresoVisible::Busqueda ||
                       (progreso_ == ProgresoVisible::Transferencia && transferring_);
   if (shown_ && wanted) progress_.Show(position, maximum);
@@ -54,7 +56,12 @@ void ConsoleLinkUi::setProgress(int position, int maximum) {
 void ConsoleLinkUi::showProgress(bool visible) {
   shown_ = visible;
   progress_.Restart();
-  if (!visible) progress_.Clear();
+  if (!visible) {
+    progress_.Clear();
+    return;
+  }
+  // The engines set the bar before they show it.
+  setProgress(position_, maximum_);
 }
 
 void ConsoleLinkUi::wait(std::chrono::milliseconds time) {

@@ -46,6 +46,8 @@ class ConsoleLinkUi : public link::LinkUi {
   std::ostream* log_;
   Progress progress_;
   bool shown_ = false;
+  int position_ = 0;
+  int maximum_ = 0;
   bool transferring_ = false;
   std::vector<std::string> messages_;
 };

@@ -24,6 +24,7 @@ constexpr std::array<const char*, 5> kOrdenes = {"run", "stop", "reset", "step",
 // asked meanwhile.
 constexpr auto kPlazoEstado = 1500ms;
 constexpr auto kIntervaloEstado = 50ms;
+constexpr int kIntentosLectura = 3;
 
 struct EstadoRegulador {
   uint8_t estado = 0;
@@ -139,10 +140,14 @@ class ControlCommand : public Command {
     if (!session.Encontrar(console)) return kExitFailed;
 
     debugger::ExecutionControl control(session.estado, session.calls, session.ui);
-    const std::optional<EstadoRegulador> antes = Leer(session);
+    // Tried as the transfer tries a block: a lost answer is not a silent controller.
+    std::optional<EstadoRegulador> antes;
+    for (int intento = 0; intento < kIntentosLectura && !antes; ++intento) antes = Leer(session);
     if (!antes) return SinRespuesta(console, session);
     if (!lines_.empty() || clear_) {
-      for (int line : distintas) {
+      // In the order given; a line named twice is one breakpoint.
+      for (int line : lines_) {
+        if (control.EsPuntoParada(line)) continue;
         control.AlternarPuntoParada(line, texto[static_cast<size_t>(line - 1)]);
       }
       control.SubirPuntosParada();

@@ -104,7 +104,7 @@ bool DirectCalls::EscribirByteRegulador(uint8_t kmx, bool rs, uint16_t codigo, u
 
 bool DirectCalls::LeerBloqueEpromRegulador(uint8_t kmx, bool rs, uint16_t codigo, uint8_t bloque,
                                            uint16_t inicio, uint16_t tamano, uint8_t* buffer) {
-  ++lecturasEeprom;
+  ultimaDireccionEeprom = inicio;
   return ::LeerBloqueEpromRegulador(kmx, rs, codigo, bloque, inicio, tamano, buffer);
 }
 

@@ -47,8 +47,8 @@ class DirectCalls : public debugger::DebugCalls {
   bool Leer(uint8_t kmx, uint16_t codigo, uint8_t bloque, uint16_t inicio, uint16_t n,
             uint8_t* buffer);
 
-  int fallos = 0;          // writes that were not answered
-  int lecturasEeprom = 0;  // EEPROM reads made, answered or not
+  int fallos = 0;                  // writes that were not answered
+  int ultimaDireccionEeprom = -1;  // of the last EEPROM read made, answered or not
 
  private:
   // A registered range as the library would cache it: requests of one block that touch

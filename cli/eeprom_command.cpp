@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iomanip>
 #include <ostream>
 
@@ -17,32 +18,66 @@ using debugger::EepromViewer;
 
 // As the transfer's pre-read tries a block before giving it up.
 constexpr int kIntentosPorFila = 3;
-constexpr int kLecturas =
-    (EepromViewer::kFinLecturas - EepromViewer::kInicio) / EepromViewer::kPaso;
+// Rows in a row that did not answer any try: the controller is gone, the rest is not tried.
+constexpr int kFilasMudas = 3;
 
-// The viewer's progress as the reads go by.
-class ProgressUi : public ConsoleDebugUi {
+// The EEPROM address of a row (1..80) of the viewer, and the row of an address.
+int Direccion(int fila) {
+  return EepromViewer::kInicio + EepromViewer::kPaso * (fila - 1);
+}
+int Fila(int direccion) {
+  return (direccion - EepromViewer::kInicio) / EepromViewer::kPaso + 1;
+}
+
+// Follows the viewer's refresh: progress by rows, and a stop when the controller went silent.
+class SeguimientoUi : public ConsoleDebugUi {
  public:
-  ProgressUi(Console& console, const DirectCalls& calls)
+  SeguimientoUi(Console& console, const DirectCalls& calls)
       : ConsoleDebugUi(console.err), calls_(calls), progress_(console.err, console.errTerminal) {}
-  void processEvents() override { progress_.Show(calls_.lecturasEeprom, kLecturas); }
+  void Seguir(EepromViewer& viewer) { viewer_ = &viewer; }
+  // Runs before every read.
+  void processEvents() override {
+    progress_.Show(FilasIntentadas(), EepromViewer::kFilas);
+    const std::vector<int>& sinLeer = viewer_->FilasSinLeer();
+    const int n = static_cast<int>(sinLeer.size());
+    if (n >= kFilasMudas && sinLeer.back() == FilasIntentadas() &&
+        sinLeer[static_cast<size_t>(n - kFilasMudas)] == sinLeer.back() - kFilasMudas + 1) {
+      mudo_ = true;
+      viewer_->Detener();
+    }
+  }
   void showMessage(std::string_view text) override {
     progress_.Clear();
     ConsoleDebugUi::showMessage(text);
   }
-  void Done() {
-    progress_.Show(kLecturas, kLecturas);
-    progress_.Clear();
+  void Done() { progress_.Clear(); }
+  // Rows the refresh got to, read or not.
+  int FilasIntentadas() const {
+    return calls_.ultimaDireccionEeprom < EepromViewer::kInicio
+               ? 0
+               : std::min(Fila(calls_.ultimaDireccionEeprom), int{EepromViewer::kFilas});
   }
+  bool mudo() const { return mudo_; }
 
  private:
   const DirectCalls& calls_;
   Progress progress_;
+  EepromViewer* viewer_ = nullptr;
+  bool mudo_ = false;
 };
 
-// The EEPROM address of a row (1..80) of the viewer.
-int Direccion(int fila) {
-  return EepromViewer::kInicio + EepromViewer::kPaso * (fila - 1);
+// "234, 254, 634 a 1014": rows by the address of their first byte, runs joined.
+std::string Direcciones(const std::vector<int>& filas) {
+  std::string texto;
+  for (size_t i = 0; i < filas.size();) {
+    size_t j = i;
+    while (j + 1 < filas.size() && filas[j + 1] == filas[j] + 1) ++j;
+    if (!texto.empty()) texto += ", ";
+    texto += std::to_string(Direccion(filas[i]));
+    if (j > i) texto += " a " + std::to_string(Direccion(filas[j]));
+    i = j + 1;
+  }
+  return texto;
 }
 
 class EepromCommand : public Command {
@@ -59,7 +94,7 @@ class EepromCommand : public Command {
     app.footer(
         "Cada fila empieza por la dirección de su primer byte; las columnas 0 a 9 suman a ella. "
         "Una fila que no responde se intenta tres veces; las que no se leen salen con \"?\" y "
-        "la orden acaba con 1.");
+        "la orden acaba con 1. Tras tres filas seguidas sin respuesta no se intentan las demás.");
   }
 
   std::string Check() override { return options_.Check(); }
@@ -68,12 +103,17 @@ class EepromCommand : public Command {
     DebugSession session(options_, console);
     int exitCode = kExitOk;
     if (!session.Open(exitCode)) return exitCode;
-    ProgressUi ui(console, session.calls);
+    SeguimientoUi ui(console, session.calls);
     EepromViewer viewer(session.estado, session.calls, ui);
+    ui.Seguir(viewer);
     viewer.setIntentosPorLectura(kIntentosPorFila);
     viewer.Refrescar();
     ui.Done();
-    const std::vector<int>& sinLeer = viewer.FilasSinLeer();
+    // The rows it did not try after a stop are not read either.
+    std::vector<int> sinLeer = viewer.FilasSinLeer();
+    for (int fila = ui.FilasIntentadas() + 1; fila <= EepromViewer::kFilas; ++fila) {
+      sinLeer.push_back(fila);
+    }
     const auto leida = [&](int fila) {
       return std::find(sinLeer.begin(), sinLeer.end(), fila) == sinLeer.end();
     };
@@ -112,9 +152,12 @@ class EepromCommand : public Command {
       }
     }
     if (sinLeer.empty()) return kExitOk;
-    console.err << "No se han podido leer las filas";
-    for (int fila : sinLeer) console.err << ' ' << Direccion(fila);
-    console.err << " (dirección de su primer byte)\n";
+    if (ui.mudo()) {
+      console.err << "El regulador " << session.estado.CodigoDepurador
+                  << " ha dejado de responder\n";
+    }
+    console.err << "No se han podido leer las filas " << Direcciones(sinLeer)
+                << " (dirección de su primer byte)\n";
     return kExitFailed;
   }
 

@@ -24,7 +24,7 @@ void Progress::Show(long position, long maximum) {
     barDrawn_ = true;
   } else {
     if (lastPercent_ >= 0 && percent / 10 == lastPercent_ / 10) return;
-    out_ << percent << "%\n" << std::flush;
+    out_ << percent / 10 * 10 << "%\n" << std::flush;
   }
   lastPercent_ = percent;
 }

@@ -5,13 +5,10 @@
 #include <ctime>
 #include <filesystem>
 
-#include "util/text_encoding.h"
 
 namespace veltra::debugger {
 
-namespace {
-
-std::string Timestamp() {
+std::string MarcaHoraPc() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm tm{};
@@ -24,6 +21,8 @@ std::string Timestamp() {
                 static_cast<int>(ms.count()));
   return text;
 }
+
+namespace {
 
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -50,7 +49,7 @@ WatchCsv::WatchCsv(const std::string& file, const project::ProjectModel& model) 
   if (out_ && fresh) {
     out_ << "hora_pc,estado,pc,linea,fecha_regulador";
     for (const project::WatchRow* row : FilasVigiladas(model_)) {
-      out_ << ',' << CsvField(util::cp1252ToUtf8(row->nombre));
+      out_ << ',' << CsvField(row->nombre);
     }
     out_ << '\n';
   }
@@ -59,7 +58,7 @@ WatchCsv::WatchCsv(const std::string& file, const project::ProjectModel& model) 
 void WatchCsv::Append(const PanelDepuracion& panel) {
   // What was not read is an empty cell, never a value a script would take for one.
   const bool leido = panel.EstadoLeido;
-  out_ << Timestamp() << ',' << (leido ? CsvField(panel.LabelEstadoregulador) : "") << ','
+  out_ << MarcaHoraPc() << ',' << (leido ? CsvField(panel.LabelEstadoregulador) : "") << ','
        << (leido ? CsvField(panel.PcTexto) : "") << ','
        << (leido ? std::to_string(panel.LineaPc) : "") << ','
        << (panel.FechaRegulador.empty() ? "" : CsvField(panel.LabelHora));

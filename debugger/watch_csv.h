@@ -9,6 +9,9 @@
 
 namespace veltra::debugger {
 
+// The PC's local time now as "YYYY-MM-DDTHH:MM:SS.mmm", as a sample carries it.
+std::string MarcaHoraPc();
+
 // The watched rows with a type, in grid order.
 std::vector<const project::WatchRow*> FilasVigiladas(const project::ProjectModel& model);
 

@@ -50,17 +50,15 @@ TEST(CompileCommand, CorrectProgramPrintsStageLinesAndExitsZero) {
   const CliRun r = run({source.string()});
   EXPECT_EQ(r.code, 0) << r.err;
   const std::string t(kTime);
-  EXPECT_THAT(lines(r.out),
-              ElementsAre(MatchesRegex(t + " \\.\\.\\.Compilando\\.\\.\\."),
-                          MatchesRegex(t + " Sintaxis Comprobada"),
-                          MatchesRegex(t + " Generadas Instrucciones Temporales"),
-                          MatchesRegex(t + " Generadas Instrucciones Finales"),
-                          MatchesRegex(t + " Generado código interpretable"),
-                          "====================",
-                          MatchesRegex(t + "   Comprobado\\. Compilado sin errores\\. "),
-                          "Nº de instrucciones: 4", "Memoria libre: 100%", "",
-                          "Puede transferir al programa al regulador mediante el menú "
-                          "Programa->Transferir o bien mediante la Tecla F10"));
+  EXPECT_THAT(
+      lines(r.out),
+      ElementsAre(MatchesRegex(t + " \\.\\.\\.Compilando\\.\\.\\."),
+                  MatchesRegex(t + " Sintaxis Comprobada"),
+                  MatchesRegex(t + " Generadas Instrucciones Temporales"),
+                  MatchesRegex(t + " Generadas Instrucciones Finales"),
+                  MatchesRegex(t + " Generado código interpretable"), "====================",
+                  MatchesRegex(t + "   Comprobado\\. Compilado sin errores\\. "),
+                  "Nº de instrucciones: 4", "Memoria libre: 100%"));
   EXPECT_EQ(r.err, "");
 }
 
@@ -118,12 +116,14 @@ TEST(CompileCommand, ReadsTheProjectsSymbols) {
   EXPECT_EQ(r.code, 0) << r.out << r.err;
 }
 
-TEST(CompileCommand, MissingProjectFails) {
+TEST(CompileCommand, AMissingProjectIsAMissingInputFile) {
   testing::TempDir dir;
   const auto source = dir.write("s.bas", "\n");
   const CliRun r = run({source.string(), "--project", (dir / "none.kvx").string()});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("No se ha encontrado el fichero"), std::string::npos);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("veltra-cli compile: --project: no se ha encontrado el fichero"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(CompileCommand, ScannerErrorEndsWithExitThree) {
@@ -168,7 +168,7 @@ TEST(CompileCommand, UsageErrorsExitTwo) {
        }) {
     const CliRun r = run(args);
     EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);
-    EXPECT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.rfind("veltra-cli compile: ", 0), 0u) << r.err;
     EXPECT_EQ(r.out, "");
   }
 }
@@ -183,8 +183,8 @@ std::string readBytes(const std::filesystem::path& path) {
 TEST(CompileCommand, WritesTheImageAndItsListingByteExact) {
   testing::TempDir dir;
   const auto source = dir.write("p.bas", "x = 300\r\n");
-  const auto settings = dir.write("s.ini",
-                                  "[parametros]\r\nInicio_Basic=4096\r\nInicio_Bios=8192\r\n");
+  const auto settings =
+      dir.write("s.ini", "[parametros]\r\nInicio_Basic=4096\r\nInicio_Bios=8192\r\n");
   project::ProjectModel model;
   model.SGInteger[0].nombre = "X";
   model.SGZurs[0].codigo = "9";
@@ -192,19 +192,19 @@ TEST(CompileCommand, WritesTheImageAndItsListingByteExact) {
   model.FicheroProyecto = (dir.path() / "p.kvx").string();
   veltra::testing::RecordingUi ui;
   ASSERT_TRUE(project::writeProjectFile(model, ui));
-  const CliRun r = run({source.string(), "--project", model.FicheroProyecto, "--settings",
-                        settings.string(), "--image", (dir / "p.bin").string(), "--memo",
-                        (dir / "memo.txt").string()});
+  const CliRun r =
+      run({source.string(), "--project", model.FicheroProyecto, "--settings", settings.string(),
+           "--image", (dir / "p.bin").string(), "--memo", (dir / "memo.txt").string()});
   ASSERT_EQ(r.code, 0) << r.out << r.err;
 
   std::string expected = {char(0xE2), 0, 4, 0, 10, 9, 4, 0, 0, 0};
   for (char unit = 1; unit < 10; ++unit) expected += std::string{unit, 0, 0, 0, 0};
   expected += char(20) + std::string(40, '\0') + char(20) + std::string(100, '\0');
-  expected += std::string{0x0C, 0, 5, 2, 0, 0, 0};             // JMP 2
-  expected += std::string{1, 5, 0, 0x2C, 1, 0, 0};             // LOAD 300
-  expected += std::string{0, 1, 1, 2, 0, 0, 0};                // STORE X (INTEGER) @2,0
-  expected += std::string{0x0D, 0, 0, 0, 0, 0, 0};             // FINPRG
-  expected += '\0';                                            // no string constants
+  expected += std::string{0x0C, 0, 5, 2, 0, 0, 0};  // JMP 2
+  expected += std::string{1, 5, 0, 0x2C, 1, 0, 0};  // LOAD 300
+  expected += std::string{0, 1, 1, 2, 0, 0, 0};     // STORE X (INTEGER) @2,0
+  expected += std::string{0x0D, 0, 0, 0, 0, 0, 0};  // FINPRG
+  expected += '\0';                                 // no string constants
   // Checksum: 4 + 10 + (9 + 4) + (1 + ... + 9) + 20 + 20 + 19 + 51 + 4 + 13 = 199.
   expected += char(199);
   expected += '\0';  // L = 226: the pad byte makes the length even
@@ -222,8 +222,8 @@ TEST(CompileCommand, TooLargeProgramFailsAndWritesNoImage) {
   const auto source = dir.write("p.bas", "DIM x AS LONG\r\nx = 1\r\n");
   const auto settings =
       dir.write("s.ini", "[parametros]\r\nInicio_Basic=16384\r\nInicio_Bios=16500\r\n");
-  const CliRun r = run({source.string(), "--settings", settings.string(), "--image",
-                        (dir / "p.bin").string()});
+  const CliRun r =
+      run({source.string(), "--settings", settings.string(), "--image", (dir / "p.bin").string()});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(lines(r.out).back(), ">>>>>> Programa demasiado grande. ");
   EXPECT_FALSE(std::filesystem::exists(dir / "p.bin"));

@@ -24,9 +24,8 @@ TEST(FinalCode, ProgramWithoutSubsStartsWithJumpToTwoAndEndsWithFinprg) {
   EXPECT_EQ(at(*b, 1).Modo, kModoSalto);
   EXPECT_EQ(at(*b, 1).Valor, 2);
   EXPECT_EQ(b->compiler.ListaFinal.back().Codigo, op::FINPRG);
-  EXPECT_THAT(listed(b->compiler),
-              ElementsAre("1 JMP 2", "2 LOAD constante     3", "3 STORE var global    6 0 (X)",
-                          "4 FINPRG"));
+  EXPECT_THAT(listed(b->compiler), ElementsAre("1 JMP 2", "2 LOAD constante     3",
+                                               "3 STORE var global    6 0 (X)", "4 FINPRG"));
 }
 
 TEST(FinalCode, IfWithoutElseDeletesTheUselessJump) {
@@ -56,12 +55,12 @@ TEST(FinalCode, IfWithElseJumpsToElseBranchAndOverIt) {
 TEST(FinalCode, WhileJumpsBackToConditionAndOutAfterTheJump) {
   auto b = build("DIM x AS LONG\nWHILE x < 10\nx = x + 1\nWEND\nx = 0\n");
   ASSERT_TRUE(b->ok);
-  EXPECT_THAT(listed(b->compiler),
-              ElementsAre("1 JMP 2", "2 LOAD var global    6 0 (X)", "3 LOAD constante     10",
-                          "4 LT_", "5 FJMP 11", "6 LOAD var global    6 0 (X)",
-                          "7 LOAD constante     1", "8 ADD", "9 STORE var global    6 0 (X)",
-                          "10 JMP 2", "11 LOAD constante     0",
-                          "12 STORE var global    6 0 (X)", "13 FINPRG"));
+  EXPECT_THAT(
+      listed(b->compiler),
+      ElementsAre("1 JMP 2", "2 LOAD var global    6 0 (X)", "3 LOAD constante     10", "4 LT_",
+                  "5 FJMP 11", "6 LOAD var global    6 0 (X)", "7 LOAD constante     1", "8 ADD",
+                  "9 STORE var global    6 0 (X)", "10 JMP 2", "11 LOAD constante     0",
+                  "12 STORE var global    6 0 (X)", "13 FINPRG"));
 }
 
 TEST(FinalCode, ForLoopEndSequenceMatchesTheLoopTable) {
@@ -71,13 +70,19 @@ TEST(FinalCode, ForLoopEndSequenceMatchesTheLoopTable) {
   ASSERT_EQ(l.size(), 15u);
   // 2 LOAD 1, 3 STORE i (loop store), 4 LOAD i (t), 5 LOAD 10, 6 LE_ (s-1), 7 FJMP (s),
   // 8-9 body, 10 LOAD 1, 11 LOAD i, 12 ADD, 13 STORE i Modo 5 (p), 14 JMP 3, 15 FINPRG.
-  struct Row { uint8_t codigo; uint8_t modo; int32_t valor; uint8_t bloque; uint8_t offset; };
+  struct Row {
+    uint8_t codigo;
+    uint8_t modo;
+    int32_t valor;
+    uint8_t bloque;
+    uint8_t offset;
+  };
   const Row rows[] = {
-      {op::JMP, 5, 2, 0, 0},         {op::LOAD, 0, 1, 255, 255},  {op::STORE, 1, 0, 6, 0},
-      {op::LOAD, 1, 0, 6, 0},        {op::LOAD, 0, 10, 255, 255}, {op::LE, 0, 15, 6, 0},
-      {op::FJMP, 0, 15, 255, 255},   {op::LOAD, 1, 0, 6, 0},      {op::STORE, 1, 0, 6, 4},
-      {op::LOAD, 0, 1, 255, 255},    {op::LOAD, 1, 0, 6, 0},      {op::ADD, 0, 0, 0, 0},
-      {op::STORE, 5, 0, 6, 0},       {op::JMP, 5, 3, 0, 0},       {op::FINPRG, 0, 0, 0, 0},
+      {op::JMP, 5, 2, 0, 0},       {op::LOAD, 0, 1, 255, 255},  {op::STORE, 1, 0, 6, 0},
+      {op::LOAD, 1, 0, 6, 0},      {op::LOAD, 0, 10, 255, 255}, {op::LE, 0, 15, 6, 0},
+      {op::FJMP, 0, 15, 255, 255}, {op::LOAD, 1, 0, 6, 0},      {op::STORE, 1, 0, 6, 4},
+      {op::LOAD, 0, 1, 255, 255},  {op::LOAD, 1, 0, 6, 0},      {op::ADD, 0, 0, 0, 0},
+      {op::STORE, 5, 0, 6, 0},     {op::JMP, 5, 3, 0, 0},       {op::FINPRG, 0, 0, 0, 0},
   };
   for (size_t k = 0; k < std::size(rows); ++k) {
     SCOPED_TRACE("position " + std::to_string(k + 1));

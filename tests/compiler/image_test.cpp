@@ -55,7 +55,8 @@ TEST(Image, HeaderCarriesZurModulesTimersAndSchedules) {
   model.SGZurs[0].codigo = "5";
   model.SGZurs[0].modulos = {"SALIDA LOGICA", " ENTRADA LOGICA ", "NADA", ""};
   model.SGZurs[1].codigo = "x";
-  model.SGZurs[1].modulos = {"SALIDA LOGICA TEMPORIZADA", "CONTADOR RAPIDO", "otra", "ENTRADA ANALOGICA"};
+  model.SGZurs[1].modulos = {"SALIDA LOGICA TEMPORIZADA", "CONTADOR RAPIDO", "otra",
+                             "ENTRADA ANALOGICA"};
   model.SGTemporizadores[0].conteo = " 300 ";
   model.SGTemporizadores[1].conteo = "99999";  // above 16 bits: the longest count it holds
   model.SGTemporizadores[2].conteo = "abc";
@@ -86,7 +87,9 @@ TEST(Image, StringConstantsStoreDegreeSignAsDisplayCode) {
               ElementsAre(2, 2, 0xDF, 0x43, 0));
   bool replacedInTable = false;
   for (int k = 1; k <= b->compiler.TablaSimbolos.count(); ++k) {
-    replacedInTable |= b->compiler.TablaSimbolos[k].Nombre == "\"\xDF" "C\"";
+    replacedInTable |= b->compiler.TablaSimbolos[k].Nombre ==
+                       "\"\xDF"
+                       "C\"";
   }
   EXPECT_TRUE(replacedInTable);
   // The checksum is the sum of every byte after the length, up to L - 1.
@@ -180,8 +183,10 @@ TEST(Summary, CompilingTwiceGivesTheSameResults) {
   const auto memo = b->compiler.Memo1;
   const auto final = b->compiler.CodigoFinal;
   const auto saltos = b->compiler.ListaSaltos.size();
-  ASSERT_TRUE(b->compiler.CompilarPrograma(
-      {}, "DIM x AS LONG\r\nIF x > 1 THEN\r\nPRINT(1, 1, \"\xBA" "C\")\r\nENDIF\r\n", {}, b->imagen));
+  ASSERT_TRUE(b->compiler.CompilarPrograma({},
+                                           "DIM x AS LONG\r\nIF x > 1 THEN\r\nPRINT(1, 1, \"\xBA"
+                                           "C\")\r\nENDIF\r\n",
+                                           {}, b->imagen));
   EXPECT_EQ(bytes(b->imagen), image);
   EXPECT_EQ(b->compiler.Memo1, memo);
   EXPECT_EQ(b->compiler.CodigoFinal, final);

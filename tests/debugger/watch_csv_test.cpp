@@ -24,7 +24,7 @@ std::string Cells(const std::string& line) {
 TEST(WatchCsv, ASampleTellsReadValuesFromValuesNotRead) {
   veltra::testing::TempDir dir;
   project::ProjectModel model;
-  model.SGDatos = {{"LONG", "CONTADOR", "", "3", "8", "41"},
+  model.SGDatos = {{"LONG", "AÑOS", "", "3", "8", "41"},
                    {"FLOAT", "T, ext", "", "4", "0", "?"},
                    {"", "", "", "", "", ""}};
   const auto file = dir / "muestras.csv";
@@ -45,7 +45,7 @@ TEST(WatchCsv, ASampleTellsReadValuesFromValuesNotRead) {
   csv.Append(panel);
   const std::vector<std::string> lines = Lines(file);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "hora_pc,estado,pc,linea,fecha_regulador,CONTADOR,\"T, ext\"");
+  EXPECT_EQ(lines[0], "hora_pc,estado,pc,linea,fecha_regulador,AÑOS,\"T, ext\"");
   EXPECT_EQ(Cells(lines[1]), "RUN,12,3,Jueves 05/03/2026 14:07:09,41,");
   EXPECT_EQ(Cells(lines[2]), ",,,,,");
 }

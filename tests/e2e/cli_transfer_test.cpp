@@ -7,77 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/cli_process.h"
 #include "tests/sim/sim_process.h"
 #include "tests/support/json_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace veltra {
 namespace {
-
-// veltra-cli as a child, its output (both streams) on a pipe; the environment is the test's.
-class VeltraCliProcess {
- public:
-  explicit VeltraCliProcess(std::vector<std::string> args) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], 1);
-      dup2(out[1], 2);
-      close(out[0]);
-      std::vector<char*> argv{const_cast<char*>(VELTRA_CLI_PATH)};
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(VELTRA_CLI_PATH, argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    out_ = out[0];
-  }
-  ~VeltraCliProcess() {
-    if (out_ >= 0) close(out_);
-    if (pid_ > 0 && !waited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  // Reads until the text has come (true) or the output ends; an empty text reads it all.
-  bool ReadUntil(const std::string& text) {
-    char buffer[4096];
-    while (text.empty() || output.find(text) == std::string::npos) {
-      const ssize_t n = read(out_, buffer, sizeof buffer);
-      if (n <= 0) return text.empty();
-      output.append(buffer, static_cast<size_t>(n));
-    }
-    return true;
-  }
-  void Notify(int sig) { kill(pid_, sig); }
-  // The rest of the output, then the exit code.
-  int Wait() {
-    ReadUntil({});
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    waited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string output;
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  bool waited_ = false;
-};
-
-struct CliResult {
-  int code = -1;
-  std::string out;
-};
-
-CliResult VeltraCli(std::vector<std::string> args) {
-  VeltraCliProcess cli(std::move(args));
-  const int code = cli.Wait();
-  return {code, cli.output};
-}
 
 const std::string kExample = std::string(VELTRA_SOURCE_DIR) + "/resources/ejemplos/deposito/";
 
@@ -93,13 +29,13 @@ TEST(CliTransfer, ProgramsTheSimulatedControllerWithTheExample) {
   const auto image = dir / "image.bin";
   const CliResult compiled = VeltraCli({"compile", example + "deposito.bas", "--project",
                                         example + "deposito.kvx", "--image", image.string()});
-  ASSERT_EQ(compiled.code, 0) << compiled.out;
+  ASSERT_EQ(compiled.code, 0) << compiled.output;
 
   const CliResult r =
       VeltraCli({"transfer", example + "deposito.bas", "--project", example + "deposito.kvx",
                  "--port", "1", "--link", "rs", "--code", "7"});
-  EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("\nEquipo programado\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(r.out, "Equipo programado\n") << r.output;
 
   std::string hex;
   char two[3];
@@ -124,10 +60,15 @@ TEST(CliTransfer, CtrlCEndsTheTransferCleanly) {
   setenv("DRIVERQ5_COM1", tty.c_str(), 1);
   VeltraCliProcess cli({"transfer", kExample + "deposito.bas", "--project",
                         kExample + "deposito.kvx", "--port", "1", "--link", "rs", "--code", "7"});
-  ASSERT_TRUE(cli.ReadUntil("Bloque Posicion: 4000 - Reintento: 1\n")) << cli.output;
+  // The transfer's progress has started: the controller was sent to its boot loader.
+  ASSERT_TRUE(cli.ReadUntil("10%\n")) << cli.output;
   cli.Notify(SIGINT);
   EXPECT_EQ(cli.Wait(), 1);
   EXPECT_NE(cli.output.find("Transferencia interrumpida\n"), std::string::npos) << cli.output;
+  EXPECT_NE(cli.output.find("queda en su cargador (modo BIOS), sin programa: una nueva "
+                            "transferencia lo recupera"),
+            std::string::npos)
+      << cli.output;
   EXPECT_EQ(cli.output.find("Equipo programado"), std::string::npos);
   EXPECT_EQ(sim.Signal(SIGTERM), 0);
   // Neither end of programming nor reset: the controller stays in its boot loader.
