@@ -74,7 +74,7 @@ TEST_F(SimLibrary, AnEditShowsItsValueTakesTheKeysAndHandsBackTheNumber) {
     float edited;
   };
   const Case cases[] = {
-      {7, "7", {kEnter}, true, "7", 7},  // enter alone keeps the value
+      {7, "7", {kEnter}, true, "7", 7},                             // enter alone keeps the value
       {7, "7", std::string("12.5") + kEnter, true, "12.5", 12.5f},  // the first digit replaces it
       {3, "3", {kUp, kUp, kDown, kEnter}, true, "4", 4},
       {2.5f, "2.5", {'9', kUp, kEnter}, true, "10", 10},
@@ -107,8 +107,8 @@ TEST_F(SimLibrary, InputRoutinesAskForAScheduleFieldAndStoreWhatIsTyped) {
   const Case cases[] = {
       {"InputHoraIni", &ImageSchedule::startHour, 22, "HORA INICIO", std::string("7") + kEnter, 7},
       {"InputHoraFin", &ImageSchedule::endHour, 6, "HORA FIN", std::string("24") + kEnter, 6},
-      {"InputMinIni", &ImageSchedule::startMinute, 0, "MINUTO INICIO",
-       std::string("12.9") + kEnter, 12},
+      {"InputMinIni", &ImageSchedule::startMinute, 0, "MINUTO INICIO", std::string("12.9") + kEnter,
+       12},
       {"InputMinFin", &ImageSchedule::endMinute, 30, "MINUTO FIN", {kDown, kEnter}, 29},
       {"InputMinFin", &ImageSchedule::endMinute, 30, "MINUTO FIN", std::string("60") + kEnter, 30},
       {"InputDias", &ImageSchedule::days, 62, "DIAS (MASCARA)", std::string("127") + kEnter, 127},
@@ -156,11 +156,11 @@ TEST_F(SimLibrary, PeekReadsTwoOrFourBytesLowFirstAndOneOtherwise) {
     int32_t size;
     int32_t value;
   };
-  for (const Case& k : {Case{10, 1, 0x78}, Case{10, 2, 0x5678}, Case{10, 4, 0x12345678},
-                        Case{10, 0, 0x78}, Case{10, 3, 0x78}, Case{11, 8, 0x56},
-                        Case{796, 4, -1}, Case{798, 2, 0xFFFF}, Case{799, 1, 0xFF},
-                        Case{799, 2, 0},  // would run past 799
-                        Case{800, 1, 0}, Case{-1, 1, 0}}) {
+  for (const Case& k :
+       {Case{10, 1, 0x78}, Case{10, 2, 0x5678}, Case{10, 4, 0x12345678}, Case{10, 0, 0x78},
+        Case{10, 3, 0x78}, Case{11, 8, 0x56}, Case{796, 4, -1}, Case{798, 2, 0xFFFF},
+        Case{799, 1, 0xFF}, Case{799, 2, 0},  // would run past 799
+        Case{800, 1, 0}, Case{-1, 1, 0}}) {
     EXPECT_EQ(Int("PEEK", {I(k.address), I(k.size)}), k.value) << k.address << " " << k.size;
   }
 }
@@ -171,9 +171,9 @@ TEST_F(SimLibrary, PokeWritesOnlyTheLowByte) {
     Value value;
     uint8_t stored;
   };
-  for (const Case& k : {Case{5, I(300), 44}, Case{5, I(255), 255}, Case{5, I(-1), 255},
-                        Case{5, I(65543), 7}, Case{5, Value::Real(12.7f), 12},
-                        Case{799, I(9), 9}}) {
+  for (const Case& k :
+       {Case{5, I(300), 44}, Case{5, I(255), 255}, Case{5, I(-1), 255}, Case{5, I(65543), 7},
+        Case{5, Value::Real(12.7f), 12}, Case{799, I(9), 9}}) {
     Call("POKE", {I(k.address), k.value});
     EXPECT_EQ(eeprom_[k.address], k.stored) << k.address;
   }
@@ -190,25 +190,27 @@ TEST_F(SimLibrary, TimersStartOnlyWhenStoppedKeepTheirCountAndReset) {
     const char* routine;
     std::optional<int32_t> result;  // none: called as a statement
   };
+  // clang-format off
   const Step steps[] = {
-      {0, "TimerCumplido", 0},  // never started
+      {0, "TimerCumplido", 0},           // never started
       {0, "ArrancaTimer", {}},
       {2000, "ValorContadorTimer", 2},
-      {2500, "ArrancaTimer", {}},  // running: goes on
+      {2500, "ArrancaTimer", {}},        // running: goes on
       {3000, "TimerCumplido", 1},
       {3000, "ParaTimer", {}},
-      {9000, "ValorContadorTimer", 3},  // stopped: the count stays
+      {9000, "ValorContadorTimer", 3},   // stopped: the count stays
       {9000, "TimerCumplido", 1},
-      {9000, "ArrancaTimer", {}},  // stopped: starts again from 0
+      {9000, "ArrancaTimer", {}},        // stopped: starts again from 0
       {10000, "ValorContadorTimer", 1},
       {10000, "TimerCumplido", 0},
-      {11500, "ResetTimer", {}},  // running: back to 0 and on
+      {11500, "ResetTimer", {}},         // running: back to 0 and on
       {13600, "ValorContadorTimer", 2},
       {13600, "ParaTimer", {}},
-      {14000, "ResetTimer", {}},  // stopped: back to 0, still stopped
+      {14000, "ResetTimer", {}},         // stopped: back to 0, still stopped
       {20000, "ValorContadorTimer", 0},
       {20000, "TimerCumplido", 0},
   };
+  // clang-format on
   for (const Step& s : steps) {
     nowMs_ = s.atMs;
     const int32_t result = Int(s.routine, {I(0)});
