@@ -89,6 +89,26 @@ compiler::AjustesImagen readAjustes(const CompileInputs& inputs, util::UserInter
   return ajustes;
 }
 
+// The errors as compilers write them, so editors' problem matchers and CI logs find them.
+void printDiagnostics(std::ostream& err, const std::string& source,
+                      const std::vector<compiler::Diagnostico>& diagnosticos) {
+  for (const compiler::Diagnostico& d : diagnosticos) {
+    err << source << ':';
+    if (d.linea > 0) err << d.linea << ':' << d.columna << ':';
+    err << " error: " << util::cp1252ToUtf8(util::trimBlanks(d.texto)) << '\n';
+  }
+}
+
+// The project of a compile: the one named, else the .kvx of the source's name beside it.
+std::optional<std::string> projectOf(const CompileInputs& inputs, std::ostream& err) {
+  if (inputs.project) return inputs.project;
+  const std::filesystem::path beside =
+      std::filesystem::path(inputs.source).replace_extension(".kvx");
+  if (!std::filesystem::is_regular_file(beside)) return std::nullopt;
+  err << "Se usa el proyecto que está junto al fuente: " << beside.string() << '\n';
+  return beside.string();
+}
+
 bool writeImage(const std::string& path, const compiler::ImagenPrograma& imagen,
                 std::ostream& err) {
   if (path.empty()) return true;
@@ -118,8 +138,8 @@ int compileSource(const CompileInputs& inputs, compiler::ImagenPrograma& imagen,
 
   ConsoleUi ui(err, false);
   project::ProjectModel model;
-  if (inputs.project) {
-    model.FicheroProyecto = *inputs.project;
+  if (const std::optional<std::string> project = projectOf(inputs, err)) {
+    model.FicheroProyecto = *project;
     if (!project::readProjectFile(model, ui)) return 1;
   }
 
@@ -133,10 +153,12 @@ int compileSource(const CompileInputs& inputs, compiler::ImagenPrograma& imagen,
     printPane(out, compiler.Compilador);
     if (panes) panes(compiler);
     err << e.what() << '\n';
+    if (inputs.gccDiagnostics) printDiagnostics(err, inputs.source, compiler.Diagnosticos);
     return 3;
   }
   printPane(out, compiler.Compilador);
   if (panes) panes(compiler);
+  if (inputs.gccDiagnostics) printDiagnostics(err, inputs.source, compiler.Diagnosticos);
   return compiled ? 0 : 1;
 }
 
@@ -151,10 +173,11 @@ class CompileCommand : public Command {
     SetUsage(app,
              "compile FUENTE.bas [--project P.kvx] [--settings S.ini] [--image FICHERO.bin]\n"
              "           [--memo FICHERO] [--final FICHERO] [--intermediate FICHERO]\n"
-             "           [--parser FICHERO]");
+             "           [--parser FICHERO] [--diagnostics gcc]");
     app.add_option("FUENTE.bas", source_, "el programa BASIC")->check(ExistingFile());
     app.add_option("--project", project_,
-                   "el proyecto con las declaraciones (por omisión, ninguno: las del arranque)")
+                   "el proyecto con las declaraciones (por omisión, el .kvx del mismo nombre junto "
+                   "al fuente, y sin él las del arranque)")
         ->option_text("P.kvx")
         ->check(ExistingFile());
     app.add_option("--settings", settings_,
@@ -175,6 +198,15 @@ class CompileCommand : public Command {
         ->option_text("FICHERO");
     app.add_option("--parser", outputs_.parser, "escribe el panel \"Parser\"")
         ->option_text("FICHERO");
+    app.add_option("--diagnostics", diagnostics_,
+                   "gcc: escribe además en la salida de errores una línea FICHERO:LÍNEA:COLUMNA: "
+                   "error: TEXTO por error, como los compiladores")
+        ->option_text("gcc")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+              return text == "gcc" ? std::string() : "solo admite gcc (no " + text + ")";
+            },
+            ""));
     app.footer(
         "Muestra el panel \"Compilador\" y acaba con 0 si compila, 1 si no, 2 ante un error de "
         "uso o un fichero que no está y 3 si la compilación acaba con una excepción.");
@@ -183,7 +215,7 @@ class CompileCommand : public Command {
   std::string Check() override { return source_.empty() ? "falta el fichero fuente" : ""; }
 
   int Run(Console& console) override {
-    CompileInputs inputs{source_, {}, {}};
+    CompileInputs inputs{source_, {}, {}, diagnostics_ == "gcc"};
     if (!project_.empty()) inputs.project = project_;
     if (!settings_.empty()) inputs.settings = settings_;
     // The buffer is large; it lives on the heap.
@@ -200,7 +232,7 @@ class CompileCommand : public Command {
   }
 
  private:
-  std::string source_, project_, settings_;
+  std::string source_, project_, settings_, diagnostics_;
   Outputs outputs_;
 };
 

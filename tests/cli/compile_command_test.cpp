@@ -81,6 +81,65 @@ TEST(CompileCommand, SemanticErrorPrintsItsLinesInUtf8) {
                                         "====================", ::testing::_));
 }
 
+// Each error once more on stderr as compilers write it, at its token; an error at the end
+// of the input stands on the file's last line, past its text.
+TEST(CompileCommand, GccDiagnosticsPointAtTheOffendingToken) {
+  const struct {
+    const char* name;
+    const char* program;
+    int code;
+    const char* diagnostic;
+  } cases[] = {
+      {"syntax", "DIM x AS LONG\nx = 1\nx = * 2\n", 1, ":3:5: error: syntax error"},
+      {"semantic", "DIM x AS INTEGER\nDIM X AS BYTE\n", 1,
+       ":2:5: error: Error 8: Nombre duplicado X"},
+      {"undeclared", "DIM x AS LONG\nx = 1 + zz\n", 1,
+       ":2:9: error: Error 9: Variable ZZ no declarada"},
+      {"utf8", "Beep(1, 2)\n", 1, ":1:1: error: Error 6: número de parametros incorrecto"},
+      {"end of input", "DIM x AS LONG\r\nIF x > 1 THEN\r\n  x = 2", 1, ":3:8: error: syntax error"},
+      {"end after a break", "DIM x AS LONG\nWHILE x < 3\n", 1, ":2:12: error: syntax error"},
+      {"line end", "DIM i AS LONG\nFOR i = 1 TO 10\n", 1, ":2:16: error: syntax error"},
+      {"scanner", "DIM x AS LONG\n  x = 1 + \"", 1, ":2:11: error: syntax error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const std::string source = dir.write("d.bas", c.program).string();
+    const CliRun plain = run({source});
+    const CliRun r = run({source, "--diagnostics", "gcc"});
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.out, plain.out);
+    EXPECT_EQ(r.err, plain.err + source + c.diagnostic + "\n");
+  }
+}
+
+TEST(CompileCommand, GccDiagnosticsOfALexemeOverflowStandAtItsStart) {
+  testing::TempDir dir;
+  const auto source =
+      dir.write("l.bas", "DIM x AS LONG\n x = " + std::string(300, 'q') + "\n").string();
+  const CliRun r = run({source, "--diagnostics", "gcc"});
+  EXPECT_EQ(r.code, 3);
+  EXPECT_EQ(r.err, "LexLib: yytext overflow\n" + source + ":2:6: error: LexLib: yytext overflow\n");
+}
+
+TEST(CompileCommand, TheProjectBesideTheSourceIsUsedAndSaidSo) {
+  testing::TempDir dir;
+  veltra::testing::RecordingUi ui;
+  project::ProjectModel model;
+  model.FicheroProyecto = (dir / "s.kvx").string();
+  model.SGLong[2].nombre = "Contador";
+  ASSERT_TRUE(project::writeProjectFile(model, ui));
+  const auto source = dir.write("s.bas", "Contador = Contador + 1\n");
+  const CliRun r = run({source.string()});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(r.err, "Se usa el proyecto que está junto al fuente: " + model.FicheroProyecto + "\n");
+  // A project named on the command line wins, and nothing is said.
+  const auto other = dir.write("o.kvx", "[CONFIG]\r\nCodigo=1\r\n");
+  const CliRun named = run({source.string(), "--project", other.string()});
+  EXPECT_EQ(named.code, 1);
+  EXPECT_EQ(named.err, "");
+}
+
 TEST(CompileCommand, WritesTheParserAndIntermediatePanes) {
   testing::TempDir dir;
   // A Windows-1252 source: the string holds "ñ" as one byte.
@@ -165,6 +224,7 @@ TEST(CompileCommand, UsageErrorsExitTwo) {
            {dir.path().string()},
            {source, "--settings", (dir / "missing.ini").string()},
            {source, "--image"},
+           {source, "--diagnostics", "msvc"},
        }) {
     const CliRun r = run(args);
     EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);

@@ -14,7 +14,8 @@ namespace veltra {
 // test's. `output` holds both as they came, `out` and `err` each one.
 class VeltraCliProcess {
  public:
-  explicit VeltraCliProcess(std::vector<std::string> args) {
+  explicit VeltraCliProcess(std::vector<std::string> args,
+                            const std::string& program = VELTRA_CLI_PATH) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return;
     pid_ = fork();
@@ -23,10 +24,10 @@ class VeltraCliProcess {
       dup2(err[1], 2);
       close(out[0]);
       close(err[0]);
-      std::vector<char*> argv{const_cast<char*>(VELTRA_CLI_PATH)};
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
-      execv(VELTRA_CLI_PATH, argv.data());
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
     close(out[1]);
@@ -95,8 +96,9 @@ struct CliResult {
   std::string output, out, err;
 };
 
-inline CliResult VeltraCli(std::vector<std::string> args) {
-  VeltraCliProcess cli(std::move(args));
+inline CliResult VeltraCli(std::vector<std::string> args,
+                           const std::string& program = VELTRA_CLI_PATH) {
+  VeltraCliProcess cli(std::move(args), program);
   const int code = cli.Wait();
   return {code, cli.output, cli.out, cli.err};
 }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,29 @@ TEST(CliTransfer, CtrlCEndsTheTransferCleanly) {
   const nlohmann::json json = testing::ReadJson(dump)["controllers"][0];
   EXPECT_EQ(json["frames"]["end_programming"], 0);
   EXPECT_EQ(json["mode"], "bios");
+}
+
+// A copy of the program with no ../lib beside it: compiling needs no bus library; a command
+// that talks to a line says the library is missing instead of finding no controller.
+TEST(CliTransfer, OnlyTheLineCommandsLoadTheBusLibrary) {
+  testing::TempDir dir;
+  std::filesystem::create_directory(dir / "bin");
+  const std::string program = (dir / "bin" / "veltra-cli").string();
+  std::filesystem::copy_file(VELTRA_CLI_PATH, program);
+  const auto image = dir / "image.bin";
+  const CliResult compiled = VeltraCli({"compile", kExample + "deposito.bas", "--project",
+                                        kExample + "deposito.kvx", "--image", image.string()},
+                                       program);
+  EXPECT_EQ(compiled.code, 0) << compiled.output;
+  EXPECT_GT(std::filesystem::file_size(image), 8u);
+
+  const CliResult scan = VeltraCli({"scan", "--port", "1", "--link", "rs", "--settings",
+                                    std::string(VELTRA_SOURCE_DIR) + "/resources/veltra.ini"},
+                                   program);
+  EXPECT_EQ(scan.code, 3) << scan.output;
+  EXPECT_NE(scan.err.find("no se puede cargar la biblioteca de comunicaciones libDriverQ5.so"),
+            std::string::npos)
+      << scan.output;
 }
 
 }  // namespace
