@@ -15,6 +15,8 @@ constexpr int kBarWidth = 40;
 void Progress::Show(long position, long maximum) {
   if (maximum <= 0) return;
   const int percent = static_cast<int>(std::clamp(position * 100 / maximum, 0L, 100L));
+  // Progress only goes forward (a scan ends by setting its bar to a lower place).
+  if (percent < lastPercent_) return;
   if (terminal_) {
     if (percent == lastPercent_ && barDrawn_) return;
     const int filled = percent * kBarWidth / 100;

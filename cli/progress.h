@@ -6,7 +6,8 @@
 namespace veltra::cli {
 
 // Progress on the console: a bar redrawn in place on a terminal, otherwise a line each time
-// another ten per cent is done ("10%", "20%"...), so a log stays readable.
+// another ten per cent is done ("10%", "20%"...), so a log stays readable. It never goes back
+// until it is restarted.
 class Progress {
  public:
   Progress(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
