@@ -4,7 +4,6 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
-#include <sstream>
 
 #include "cli/commands.h"
 #include "cli/console_text.h"
@@ -13,6 +12,7 @@
 #include "link/settings.h"
 #include "project/project_file.h"
 #include "project/project_model.h"
+#include "util/atomic_write.h"
 #include "util/ini_file.h"
 #include "util/strict_int.h"
 #include "util/text_encoding.h"
@@ -25,16 +25,6 @@ namespace {
 struct Outputs {
   std::string image, memo, final, intermediate, parser;
 };
-
-bool readFile(const std::filesystem::path& path, std::string& bytes) {
-  if (!std::filesystem::is_regular_file(path)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  bytes = content.str();
-  return true;
-}
 
 // A pane as UTF-8 lines, without the IDE's key and menu hints (and the blank line before).
 void printPane(std::ostream& out, const std::vector<std::string>& pane) {
@@ -125,8 +115,8 @@ bool writeImage(const std::string& path, const compiler::ImagenPrograma& imagen,
 
 int compileSource(const CompileInputs& inputs, compiler::ImagenPrograma& imagen, std::ostream& out,
                   std::ostream& err, const std::function<void(const compiler::Compiler&)>& panes) {
-  std::string bytes;
-  if (!readFile(inputs.source, bytes)) {
+  const std::optional<std::string> bytes = util::readWholeFile(inputs.source);
+  if (!bytes) {
     err << "No se ha encontrado el fichero " << inputs.source << '\n';
     return 2;
   }
@@ -147,7 +137,7 @@ int compileSource(const CompileInputs& inputs, compiler::ImagenPrograma& imagen,
   compiler::Compiler compiler(ui);
   bool compiled = false;
   try {
-    compiled = compiler.CompilarPrograma(model, util::utf8ToCp1252(util::decodeFileText(bytes)),
+    compiled = compiler.CompilarPrograma(model, util::utf8ToCp1252(util::decodeFileText(*bytes)),
                                          ajustes, imagen);
   } catch (const std::exception& e) {
     printPane(out, compiler.Compilador);

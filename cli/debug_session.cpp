@@ -11,6 +11,7 @@
 #include "cli/console_text.h"
 #include "link/bus_calls.h"
 #include "link/controller_link.h"
+#include "util/atomic_write.h"
 #include "util/text_encoding.h"
 
 namespace veltra::cli {
@@ -168,11 +169,8 @@ std::optional<std::vector<compiler::TCodigoFinal>> compileFinalList(
 }
 
 std::vector<std::string> sourceLines(const std::string& source) {
-  std::ifstream file(source, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
   std::vector<std::string> lines;
-  std::istringstream in(util::decodeFileText(bytes.str()));
+  std::istringstream in(util::decodeFileText(util::readWholeFile(source).value_or("")));
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
