@@ -90,15 +90,15 @@ class HelpFormatter : public CLI::Formatter {
 
 constexpr const char* kGroup = "Opciones";
 
-// "veltra-cli", "veltra-cli scan", "veltra-cli project show": the commands being parsed.
-std::string CommandPath(const CLI::App& app) {
-  std::string path = kProgram;
+// "", "scan", "project show": the commands being parsed.
+std::string CommandOf(const CLI::App& app) {
+  std::string path;
   for (const CLI::App* at = &app;;) {
     const std::vector<const CLI::App*> chosen = at->get_subcommands({});
     const auto parsed = std::find_if(chosen.begin(), chosen.end(),
                                      [](const CLI::App* sub) { return sub->parsed(); });
     if (parsed == chosen.end()) return path;
-    path += " " + (*parsed)->get_name();
+    path += (path.empty() ? "" : " ") + (*parsed)->get_name();
     at = *parsed;
   }
 }
@@ -178,8 +178,10 @@ CLI::Validator ExistingFile() {
 }
 
 int UsageError(Console& console, const std::string& command, const std::string& message) {
-  console.err << kProgram << ' ' << command << ": " << message << "\n(" << kProgram << ' '
-              << command << " --help muestra las opciones)\n";
+  // "veltra-cli scan: message", or "veltra-cli: message" when no command was given.
+  const std::string path = command.empty() ? std::string(kProgram) : kProgram + (" " + command);
+  console.err << path << ": " << message << "\n(" << path << " --help muestra "
+              << (command.empty() ? "las órdenes" : "las opciones") << ")\n";
   return kExitUsage;
 }
 
@@ -208,11 +210,7 @@ int RunCommandLine(const std::vector<std::string>& args, Console& console) {
   help->group("Órdenes");
   Tidy(app);
 
-  if (args.empty()) {
-    console.err << kProgram << ": falta la orden\n(" << kProgram
-                << " --help muestra las órdenes)\n";
-    return kExitUsage;
-  }
+  if (args.empty()) return UsageError(console, "", "falta la orden");
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);
@@ -220,15 +218,11 @@ int RunCommandLine(const std::vector<std::string>& args, Console& console) {
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
       return app.exit(e, console.out, console.err);
     }
-    const std::string path = CommandPath(app);
-    if (path == kProgram && !args.empty() && args[0].rfind('-', 0) != 0) {
-      console.err << kProgram << ": orden desconocida " << args[0] << "\n(" << kProgram
-                  << " --help muestra las órdenes)\n";
-      return kExitUsage;
+    const std::string command = CommandOf(app);
+    if (command.empty() && args[0].rfind('-', 0) != 0) {
+      return UsageError(console, "", "orden desconocida " + args[0]);
     }
-    console.err << path << ": " << UsageMessage(e) << "\n(" << path
-                << " --help muestra las opciones)\n";
-    return kExitUsage;
+    return UsageError(console, command, UsageMessage(e));
   }
   if (help->parsed()) {
     if (helpTopic.empty()) {
@@ -242,18 +236,16 @@ int RunCommandLine(const std::vector<std::string>& args, Console& console) {
         return kExitOk;
       }
     }
-    return UsageError(console, "help", "orden desconocida " + helpTopic);
+    return UsageError(console, "", "orden desconocida " + helpTopic);
   }
-  const std::string path = CommandPath(app);
+  const std::string chosen = CommandOf(app);
   if (const std::string extra = ExtraArguments(app); !extra.empty()) {
-    console.err << path << ": " << extra << "\n(" << path << " --help muestra las opciones)\n";
-    return kExitUsage;
+    return UsageError(console, chosen, extra);
   }
   for (const auto& command : commands) {
     if (!app.got_subcommand(command->name())) continue;
     if (const std::string problem = command->Check(); !problem.empty()) {
-      console.err << path << ": " << problem << "\n(" << path << " --help muestra las opciones)\n";
-      return kExitUsage;
+      return UsageError(console, chosen, problem);
     }
     return command->Run(console);
   }

@@ -58,7 +58,8 @@ void SetUsage(CLI::App& app, const std::string& text);
 CLI::Validator NumberIn(long lowest, long highest);
 CLI::Validator ExistingFile();
 
-// A usage problem found while running (after the parse): "veltra-cli COMMAND: message".
+// A usage problem: "veltra-cli COMMAND: message" (COMMAND empty: "veltra-cli: message") and
+// where the help is; returns the usage exit code.
 int UsageError(Console& console, const std::string& command, const std::string& message);
 
 }  // namespace veltra::cli

@@ -23,7 +23,8 @@ class TransferCommand : public Command {
              "           [--set-clock] [--settings S.ini] [--log FICHERO]");
     app.add_option("FUENTE.bas", source_, "el programa BASIC")->check(ExistingFile());
     app.add_option("--project", project_,
-                   "el proyecto con las declaraciones (por omisión, ninguno: las del arranque)")
+                   "el proyecto con las declaraciones (por omisión, el .kvx del mismo nombre junto "
+                   "al fuente, y sin él las del arranque)")
         ->option_text("P.kvx")
         ->check(ExistingFile());
     options_.Define(app, true);
