@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "shell/control_state.h"
 #include "shell/declaration_table.h"
 #include "shell/schedule_dialog.h"
 #include "shell/zur_dialog.h"
@@ -149,6 +150,12 @@ TFVars::TFVars(project::ProjectModel& model, util::UserInterface& ui, QWidget* p
   for (int col = 2; col <= 6; ++col)
     units->setColumnWidth(col, std::max(units->columnWidth(col), longest + 12));
   units->setMinimumHeight(kRowHeight * 6);
+
+  // Its place and column widths survive the run (the main window restores them).
+  auto* state = new TSvgEditIni(this);
+  state->SauveListBox = true;
+  state->SauveStringGridColumnas = true;
+  state->SauveFormPosition = true;
 
   zurDialog_ = new TFDefZur(ui_, this);
   scheduleDialog_ = new TFHorario(this);
