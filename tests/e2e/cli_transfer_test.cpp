@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/sim/sim_process.h"
@@ -133,6 +135,46 @@ TEST(CliTransfer, CtrlCEndsTheTransferCleanly) {
   const std::string json = testing::TempDir::read(dump);
   EXPECT_NE(json.find("\"end_programming\": 0"), std::string::npos);
   EXPECT_NE(json.find("\"mode\": \"bios\""), std::string::npos);
+}
+
+// The counter example on a controller with its ZUR unit on the Q5 bus: the belt starts, and
+// each piece through the photocell is counted in PIEZAS_TOTAL (block 3, offset 0).
+TEST(CliTransfer, TheCounterExampleCountsPiecesOnTheSimulatedController) {
+  testing::TempDir dir;
+  const auto tty = dir / "tty";
+  testing::SimProcess sim({"--link", "qc5", "--controller", "1", "--zur", "0:2,2,1,1", "--symlink",
+                           tty.string()});
+  ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
+  setenv("DRIVERQ5_COM1", tty.c_str(), 1);
+  const std::string example = std::string(VELTRA_SOURCE_DIR) + "/resources/ejemplos/contador/";
+  const CliResult r =
+      VeltraCli({"transfer", example + "contador.bas", "--project", example + "contador.kvx",
+                 "--port", "1", "--link", "qc5", "--code", "1"});
+  ASSERT_EQ(r.code, 0) << r.out;
+
+  const auto ask = [&sim](const std::string& command) {
+    sim.Say(command + "\n");
+    return sim.Line();
+  };
+  // Asks until the answer comes, for at most ten seconds.
+  const auto becomes = [&ask](const std::string& command, const std::string& answer) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (ask(command) == answer) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  };
+  ASSERT_EQ(ask("zurset 0 3 1"), "OK");  // MARCHA
+  EXPECT_TRUE(becomes("zurget 0", "POINTS 0 0 1 0 0 0 1 0"));  // CINTA runs
+  for (int piece = 1; piece <= 3; ++piece) {
+    ASSERT_EQ(ask("zurset 0 1 1"), "OK");
+    EXPECT_TRUE(becomes("get 1 3 0 4", "DATA 0" + std::to_string(piece) + " 00 00 00"));
+    ASSERT_EQ(ask("zurset 0 1 0"), "OK");
+    EXPECT_TRUE(becomes("get 1 5 0 2", "DATA 00 00"));
+  }
+  EXPECT_TRUE(becomes("display 1", "DISPLAY |Lote 3/50       |Total 3         |"));
+  EXPECT_EQ(sim.Signal(SIGTERM), 0);
 }
 
 }  // namespace
