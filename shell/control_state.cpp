@@ -100,6 +100,14 @@ std::string cellKey(int col, int row) {
 
 }  // namespace
 
+void placeOverParent(QWidget* window) {
+  QWidget* parent = window->parentWidget();
+  if (parent == nullptr || window->property(kPlacedProperty).toBool()) return;
+  window->setProperty(kPlacedProperty, true);
+  const QRect frame = parent->window()->frameGeometry();
+  window->move(frame.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
 TSvgEditIni::TSvgEditIni(QWidget* owner) : QObject(owner), owner_(owner) {
   registry().push_back(this);
 }
@@ -189,6 +197,7 @@ void TSvgEditIni::restore(const util::IniFile& ini) const {
     for (const char* key : keys) {
       guarded([&] {
         if (!ini.find(window, key)) return;
+        owner_->setProperty(kPlacedProperty, true);
         const int value = intValue(ini, window, key, 100);
         const std::string_view which = key;
         if (which == "Left") owner_->move(value, owner_->y());
@@ -210,7 +219,7 @@ void TSvgEditIni::restore(const util::IniFile& ini) const {
         const QDateTime when = QDateTime::fromString(qt(*value), Qt::ISODate);
         if (when.isValid()) picker->setDateTime(when);
       } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        const bool wanted = qobject_cast<QCheckBox*>(control) ? SauveCheckBox
+        const bool wanted = qobject_cast<QCheckBox*>(control)      ? SauveCheckBox
                             : qobject_cast<QRadioButton*>(control) ? SauveRadioButton
                                                                    : false;
         if (wanted && value) button->setChecked(util::intOr(*value, 1) != 0);

@@ -11,6 +11,12 @@ class IniFile;
 
 namespace veltra::shell {
 
+// Set on a window whose position came from the settings file.
+inline constexpr char kPlacedProperty[] = "veltraPlaced";
+
+// Puts a window that has no place of its own yet in the middle of its parent window.
+void placeOverParent(QWidget* window);
+
 // TSvgEditIni: keeps the state of a window's controls between runs in the settings file.
 // Controls are found among the window's own child widgets (not those of other windows it
 // parents) by their object names; each kind is saved only when its flag is on. Sections

@@ -32,8 +32,8 @@ QVariant DeclarationTable::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const size_t slot = static_cast<size_t>(index.row());
   const int col = index.column();
-  const bool debugColumn = project::tieneMarcaDebug(rejilla_) &&
-                           (col == kColMarcaTexto || col == kColMarcaDebug);
+  const bool debugColumn =
+      project::tieneMarcaDebug(rejilla_) && (col == kColMarcaTexto || col == kColMarcaDebug);
   const bool marked = project::marcada(model_, rejilla_, slot);
   switch (role) {
     case Qt::DisplayRole:

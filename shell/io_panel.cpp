@@ -133,22 +133,24 @@ TFVars::TFVars(project::ProjectModel& model, util::UserInterface& ui, QWidget* p
   layout->addWidget(statusBar);
 
   setWidths(Rejilla::SGZurs, {0, 50, 130, 130, 130, 130, 130});
-  setWidths(Rejilla::SGPtosZur, {90, 150, 240, 45, 45, 0, 110});
-  for (Rejilla tipo : kTipos) setWidths(tipo, {55, 150, 240, 45, 45, 0, 110});
-  setWidths(Rejilla::SGTemporizadores, {55, 150, 240, 170});
-  setWidths(Rejilla::SGHorarios, {55, 150, 80, 80, 80, 80, -1, 80});
+  setWidths(Rejilla::SGPtosZur, {90, 180, 330, 45, 45, 0, 110});
+  for (Rejilla tipo : kTipos) setWidths(tipo, {55, 180, 330, 45, 45, 0, 110});
+  setWidths(Rejilla::SGTemporizadores, {55, 180, 330, 170});
+  setWidths(Rejilla::SGHorarios, {55, 180, 80, 80, 80, 80, -1, 80});
   MostrarColumnas(false);
-  // The unit grid's texts are long; its columns are at least as wide as the longest one.
+  // The unit grid's texts are long: "Tipo" is as wide as the longest quick configuration,
+  // each module column as the longest module type.
   QTableView* units = grid(Rejilla::SGZurs);
-  int longest = 0;
-  for (std::string_view item : project::kConfiguracionesZur)
-    longest = std::max(longest, units->fontMetrics().horizontalAdvance(QString::fromUtf8(
-                                    item.data(), static_cast<qsizetype>(item.size()))));
-  for (std::string_view item : project::kTiposModulo)
-    longest = std::max(longest, units->fontMetrics().horizontalAdvance(QString::fromUtf8(
-                                    item.data(), static_cast<qsizetype>(item.size()))));
-  for (int col = 2; col <= 6; ++col)
-    units->setColumnWidth(col, std::max(units->columnWidth(col), longest + 12));
+  const auto widest = [units](const auto& items) {
+    int width = 0;
+    for (std::string_view item : items)
+      width = std::max(width, units->fontMetrics().horizontalAdvance(QString::fromUtf8(
+                                  item.data(), static_cast<qsizetype>(item.size()))));
+    return width + 12;
+  };
+  units->setColumnWidth(2, std::max(units->columnWidth(2), widest(project::kConfiguracionesZur)));
+  for (int col = 3; col <= 6; ++col)
+    units->setColumnWidth(col, std::max(units->columnWidth(col), widest(project::kTiposModulo)));
   units->setMinimumHeight(kRowHeight * 6);
 
   // Its place and column widths survive the run (the main window restores them).
@@ -163,18 +165,24 @@ TFVars::TFVars(project::ProjectModel& model, util::UserInterface& ui, QWidget* p
   connect(pages_, &QTabWidget::currentChanged, this, [this] { actualizarEstado(); });
   connect(typeTabs_, &QTabWidget::currentChanged, this, [this] { actualizarEstado(); });
   actualizarEstado(true);
-  resize(980, 560);
+  resize(1140, 580);
 }
 
 QTableView* TFVars::makeGrid(Rejilla rejilla, bool fixedFont) {
   auto* table = new DeclarationTable(model_, rejilla, this);
   auto* view = new QTableView;
-  view->setObjectName(QString::fromUtf8(project::nombreRejilla(rejilla).data(),
-                                        static_cast<qsizetype>(project::nombreRejilla(rejilla).size())));
+  view->setObjectName(
+      QString::fromUtf8(project::nombreRejilla(rejilla).data(),
+                        static_cast<qsizetype>(project::nombreRejilla(rejilla).size())));
   view->setModel(table);
   if (fixedFont) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setFamilies({QStringLiteral("Fixedsys"), font.family()});
+    // Fixedsys where the system has it, else the system's fixed-pitch font.
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font(QStringLiteral("Fixedsys"));
+    font.setFamilies({QStringLiteral("Fixedsys"), system.family(), QStringLiteral("monospace")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSizeF(system.pointSizeF());
     view->setFont(font);
   }
   view->verticalHeader()->hide();
@@ -212,8 +220,8 @@ void TFVars::setWidths(Rejilla rejilla, const std::vector<int>& widths) {
       view->setColumnHidden(c, true);
       continue;
     }
-    const QString text = QString::fromUtf8(headers[col].data(),
-                                           static_cast<qsizetype>(headers[col].size()));
+    const QString text =
+        QString::fromUtf8(headers[col].data(), static_cast<qsizetype>(headers[col].size()));
     view->setColumnWidth(c, std::max(widths[col], header.horizontalAdvance(text) + 16));
   }
 }
@@ -234,6 +242,7 @@ void TFVars::MostrarColumnas(bool mostrar) {
 
 void TFVars::mostrar(std::optional<int> pagina) {
   if (pagina) pages_->setCurrentIndex(*pagina);
+  placeOverParent(this);
   show();
   raise();
   activateWindow();

@@ -342,6 +342,8 @@ void MainWindow::saveAllEditors() {
 
 void MainWindow::setProjectCaption(const std::string& caption) {
   leftTabs_->setTabText(1, qt(caption));
+  // The narrow left panel may cut the caption short.
+  leftTabs_->setTabToolTip(1, qt(caption));
 }
 
 void MainWindow::refreshProjectTree() {

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "shell/compile_panes.h"
+#include "shell/control_state.h"
 #include "shell/editor_form.h"
 #include "shell/editor_list.h"
 #include "shell/io_panel.h"
@@ -59,7 +60,9 @@ void MainWindow::buildProjectActions() {
   addCommand("AbrirProyecto", "Abrir", none, [this] { AbrirProyectoClick(); });
   addCommand("GuardarProyecto", "Guardar", none, [this] { GuardarProyectoClick(); });
   addCommand("GuardarComo", "Guardar Como", none, [this] { GuardarComoClick(); });
-  addCommand("CompilarProyecto", "Compilar", none, [this] { compilarExecute(); })->setVisible(false);
+  addCommand("CompilarProyecto", "Compilar", none, [this] {
+    compilarExecute();
+  })->setVisible(false);
 
   // F8 belongs to the action; the menu items show it beside their page.
   addCommand("Variables", "Panel E/S", QKeySequence(Qt::Key_F8), [this] {
@@ -92,12 +95,12 @@ void MainWindow::buildProjectActions() {
 
 void MainWindow::addProjectMenus(QMenuBar* bar, QMenu* programa, QMenu* ayuda) {
   auto* proyecto = new QMenu(QStringLiteral("P&royecto"), bar);
-  for (const char* name : {"NuevoProyecto", "AbrirProyecto", "GuardarProyecto", "GuardarComo",
-                           "CompilarProyecto"})
+  for (const char* name :
+       {"NuevoProyecto", "AbrirProyecto", "GuardarProyecto", "GuardarComo", "CompilarProyecto"})
     proyecto->addAction(action(QString::fromUtf8(name)));
   auto* configurar = new QMenu(QStringLiteral("&Configurar"), bar);
-  for (const char* name : {"ConfigurarZurs", "ConfigurarVariables", "ConfigurarTemporizadores",
-                           "ConfigurarHorarios"})
+  for (const char* name :
+       {"ConfigurarZurs", "ConfigurarVariables", "ConfigurarTemporizadores", "ConfigurarHorarios"})
     configurar->addAction(action(QString::fromUtf8(name)));
   bar->insertMenu(programa->menuAction(), proyecto);
   bar->insertMenu(programa->menuAction(), configurar);
@@ -225,6 +228,7 @@ void MainWindow::mostrarPanelES(std::optional<int> pagina) {
 
 void MainWindow::mostrarBusqueda() {
   busca_->rellenar(project::nombresDeclarados(project_));
+  placeOverParent(busca_);
   busca_->show();
   busca_->raise();
   busca_->activateWindow();

@@ -28,10 +28,10 @@ TEST(Examples, EveryExampleProjectCompilesWithItsCompanions) {
       EXPECT_TRUE(fs::is_regular_file(file.replace_extension(ext))) << ext;
     }
     std::ostringstream out, err;
-    const int code = runCompileCommand(
-        {(entry.path() / (name + ".bas")).string(), "--project", project.string(), "--settings",
-         VELTRA_RESOURCES_DIR "/veltra.ini"},
-        out, err);
+    const int code =
+        runCompileCommand({(entry.path() / (name + ".bas")).string(), "--project", project.string(),
+                           "--settings", VELTRA_RESOURCES_DIR "/veltra.ini"},
+                          out, err);
     EXPECT_EQ(code, 0) << out.str() << err.str();
     EXPECT_NE(out.str().find("Compilado sin errores"), std::string::npos) << out.str();
 

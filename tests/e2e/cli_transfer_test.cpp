@@ -142,8 +142,8 @@ TEST(CliTransfer, CtrlCEndsTheTransferCleanly) {
 TEST(CliTransfer, TheCounterExampleCountsPiecesOnTheSimulatedController) {
   testing::TempDir dir;
   const auto tty = dir / "tty";
-  testing::SimProcess sim({"--link", "qc5", "--controller", "1", "--zur", "0:2,2,1,1", "--symlink",
-                           tty.string()});
+  testing::SimProcess sim(
+      {"--link", "qc5", "--controller", "1", "--zur", "0:2,2,1,1", "--symlink", tty.string()});
   ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
   setenv("DRIVERQ5_COM1", tty.c_str(), 1);
   const std::string example = std::string(VELTRA_SOURCE_DIR) + "/resources/ejemplos/contador/";
@@ -165,7 +165,7 @@ TEST(CliTransfer, TheCounterExampleCountsPiecesOnTheSimulatedController) {
     }
     return false;
   };
-  ASSERT_EQ(ask("zurset 0 3 1"), "OK");  // MARCHA
+  ASSERT_EQ(ask("zurset 0 3 1"), "OK");                        // MARCHA
   EXPECT_TRUE(becomes("zurget 0", "POINTS 0 0 1 0 0 0 1 0"));  // CINTA runs
   for (int piece = 1; piece <= 3; ++piece) {
     ASSERT_EQ(ask("zurset 0 1 1"), "OK");

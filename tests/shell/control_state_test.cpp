@@ -27,8 +27,8 @@ struct FormWithControls {
   FormWithControls() : state(&window) {
     window.setObjectName(QStringLiteral("FPrueba"));
     auto* layout = new QVBoxLayout(&window);
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             edit, check, radio, spin, slider, when, memo, combo, list, grid})
+    for (QWidget* control : std::initializer_list<QWidget*>{edit, check, radio, spin, slider, when,
+                                                            memo, combo, list, grid})
       layout->addWidget(control);
     edit->setObjectName(QStringLiteral("Edit1"));
     check->setObjectName(QStringLiteral("Check1"));

@@ -1,5 +1,7 @@
 // The I/O panel driven as a user drives it: typing into grids, clicking the debug column,
 // the unit and schedule dialogs, the search window and the keys that show them.
+#include "shell/io_panel.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
@@ -18,7 +20,6 @@
 
 #include "shell/editor_form.h"
 #include "shell/editor_list.h"
-#include "shell/io_panel.h"
 #include "shell/schedule_dialog.h"
 #include "shell/variable_search.h"
 #include "shell/zur_dialog.h"
@@ -184,7 +185,7 @@ TEST_F(IoPanel, ScheduleDialogStoresTheMaskAndDrawsItsDays) {
     EXPECT_TRUE(horario.nombre()->text().isEmpty());
     horario.nombre()->setText(QStringLiteral("riego"));
     QTest::keyClick(horario.tiempo(0), Qt::Key_Up);  // 0 -> 1
-    horario.tiempo(3)->stepBy(100);                   // held at 59
+    horario.tiempo(3)->stepBy(100);                  // held at 59
     QTest::mouseClick(horario.dia(1), Qt::LeftButton);
     QTest::mouseClick(horario.dia(5), Qt::LeftButton);
     QTest::mouseClick(horario.aceptar(), Qt::LeftButton);

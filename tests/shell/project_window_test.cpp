@@ -2,6 +2,7 @@
 // the details page, leaving the program, and a whole session from a new project to the
 // reopened one.
 #include <Qsci/qsciscintilla.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,7 +21,6 @@
 #include <QTreeWidget>
 #include <deque>
 #include <filesystem>
-#include <unistd.h>
 
 #include "shell/compile_panes.h"
 #include "shell/editor_form.h"
@@ -406,7 +406,8 @@ TEST_F(ProjectWindow, DeclarationsSurviveSavingClosingAndReopening) {
   EXPECT_EQ(m.SGPtosZur[2].nombre, "CALDERA");
   EXPECT_EQ(window->editors()->active()->editor()->text(), program);
   window->action("compilar")->trigger();
-  EXPECT_TRUE(paneText(window->panes()->compilador()).contains(QStringLiteral("Compilado sin errores")));
+  EXPECT_TRUE(
+      paneText(window->panes()->compilador()).contains(QStringLiteral("Compilado sin errores")));
 }
 
 }  // namespace
