@@ -153,6 +153,24 @@ TEST_F(IoPanel, MarkingAZurPointAddsAnIntWatchRow) {
   EXPECT_TRUE(model().SGDatos.empty());
 }
 
+TEST_F(IoPanel, LimpiaDebugClearsEveryMarkAndTheWatchList) {
+  model().SGByte[0].nombre = "MODO";
+  model().SGPtosZur[4].nombre = "BOMBA";
+  clickCell(grid(Rejilla::SGPtosZur), 4, 6);
+  panel->mostrar(shell::TFVars::kVariables);
+  panel->typeTabs()->setCurrentIndex(1);
+  clickCell(grid(Rejilla::SGByte), 0, 6);
+  ASSERT_EQ(model().SGDatos.size(), 2u);
+  QSignalSpy changes(window.get(), &shell::MainWindow::watchListChanged);
+  panel->LimpiaDebug();
+  EXPECT_EQ(changes.count(), 1);
+  ASSERT_EQ(model().SGDatos.size(), 1u);
+  EXPECT_TRUE(model().SGDatos[0].nombre.empty());
+  EXPECT_EQ(grid(Rejilla::SGByte)->model()->index(0, 6).data(Qt::CheckStateRole).toInt(),
+            Qt::Unchecked);
+  EXPECT_FALSE(model().SGPtosZur[4].marcaDebug);
+}
+
 TEST_F(IoPanel, TimerCountsTakeDigitsAndAnEmptyCountIsZero) {
   panel->mostrar(shell::TFVars::kTemporizadores);
   QTableView* timers = grid(Rejilla::SGTemporizadores);
