@@ -158,14 +158,17 @@ TEST(CliTransfer, TheCounterExampleCountsPiecesOnTheSimulatedController) {
     sim.Say(command + "\n");
     return sim.Line();
   };
-  // Asks until the answer comes, for at most ten seconds.
-  const auto becomes = [&ask](const std::string& command, const std::string& answer) {
+  // Asks until the answer comes, for at most ten seconds; the last answer otherwise.
+  const auto becomes = [&ask](const std::string& command,
+                              const std::string& answer) -> ::testing::AssertionResult {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string last;
     while (std::chrono::steady_clock::now() < deadline) {
-      if (ask(command) == answer) return true;
+      last = ask(command);
+      if (last == answer) return ::testing::AssertionSuccess();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return false;
+    return ::testing::AssertionFailure() << command << " answers " << last;
   };
   ASSERT_EQ(ask("zurset 0 3 1"), "OK");                        // MARCHA
   EXPECT_TRUE(becomes("zurget 0", "POINTS 0 0 1 0 0 0 1 0"));  // CINTA runs

@@ -5,6 +5,10 @@
 ' sin piezas con la cinta en marcha, la cinta para y luce ALARMA_ATASCO
 ' hasta que se pulsa PULSADOR_RESET, que también empieza un lote nuevo.
 ' Un temporizador se vuelve a contar desde cero parándolo y arrancándolo.
+' La fotocélula se lee una sola vez por vuelta: el regulador refresca los
+' puntos ZUR mientras el programa corre, y una pieza que llegara entre dos
+' lecturas se perdería.
+DIM PIEZA AS BYTE
 DIM ANTERIOR AS BYTE
 DIM EXPULSANDO AS BYTE
 TAMANO_LOTE = 50
@@ -23,7 +27,8 @@ WHILE 1 = 1
     ArrancaTimer(ATASCO)
   ENDIF
 
-  IF SENSOR_PIEZA = 1 AND ANTERIOR = 0 THEN
+  PIEZA = SENSOR_PIEZA
+  IF PIEZA = 1 AND ANTERIOR = 0 THEN
     PIEZAS_TOTAL = PIEZAS_TOTAL + 1
     PIEZAS_LOTE = PIEZAS_LOTE + 1
     ParaTimer(ATASCO)
@@ -36,7 +41,7 @@ WHILE 1 = 1
       ArrancaTimer(EXPULSION)
     ENDIF
   ENDIF
-  ANTERIOR = SENSOR_PIEZA
+  ANTERIOR = PIEZA
   IF EXPULSANDO = 1 AND TimerCumplido(EXPULSION) = 1 THEN
     EXPULSOR = 0
     EXPULSANDO = 0
