@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/sim/sim_process.h"
@@ -133,6 +135,53 @@ TEST(CliTransfer, CtrlCEndsTheTransferCleanly) {
   const std::string json = testing::TempDir::read(dump);
   EXPECT_NE(json.find("\"end_programming\": 0"), std::string::npos);
   EXPECT_NE(json.find("\"mode\": \"bios\""), std::string::npos);
+}
+
+// The shipped settings with one retry per block and a short RS wait, so a dead line gives up soon.
+std::filesystem::path ImpatientSettings(const testing::TempDir& dir) {
+  std::string ini =
+      testing::TempDir::read(std::string(VELTRA_SOURCE_DIR) + "/resources/veltra.ini");
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"Reintentos=3", "Reintentos=1"},
+        {"ESPERARS=300", "ESPERARS=100"}}) {
+    const size_t at = ini.find(from);
+    if (at != std::string::npos) ini.replace(at, from.size(), to);
+  }
+  return dir.write("impaciente.ini", ini);
+}
+
+TEST(CliTransfer, SimulatorKilledMidTransferEndsWithTheMessageAndAFreshOneIsProgrammed) {
+  testing::TempDir dir;
+  const auto settings = ImpatientSettings(dir).string();
+  const std::vector<std::string> transfer{"transfer",   kExample + "deposito.bas",
+                                          "--project",  kExample + "deposito.kvx",
+                                          "--port",     "1",
+                                          "--link",     "rs",
+                                          "--code",     "7",
+                                          "--settings", settings};
+  {
+    const auto tty = dir / "tty1";
+    testing::SimProcess sim(
+        {"--link", "rs", "--controller", "7", "--baud", "4800", "--symlink", tty.string()});
+    ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
+    setenv("DRIVERQ5_COM1", tty.c_str(), 1);
+    VeltraCliProcess cli(transfer);
+    ASSERT_TRUE(cli.ReadUntil("Bloque Posicion: 4000 - Reintento: 1\n")) << cli.output;
+    sim.Signal(SIGKILL);
+    EXPECT_EQ(cli.Wait(), 1) << cli.output;
+    EXPECT_NE(cli.output.find("Error no se puede transferir el programa"), std::string::npos)
+        << cli.output;
+    EXPECT_EQ(cli.output.find("Equipo programado"), std::string::npos) << cli.output;
+  }
+  const auto tty = dir / "tty2";
+  const auto dump = dir / "dump.json";
+  testing::SimProcess sim(
+      {"--link", "rs", "--controller", "7", "--symlink", tty.string(), "--dump", dump.string()});
+  ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
+  setenv("DRIVERQ5_COM1", tty.c_str(), 1);
+  const CliResult r = VeltraCli(transfer);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("\nEquipo programado\n"), std::string::npos) << r.out;
 }
 
 }  // namespace
