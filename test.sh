@@ -11,9 +11,11 @@ ctest --test-dir build --output-on-failure -j "$(nproc)"
 if [ "${VELTRA_SKIP_SANITIZERS:-0}" != 1 ]; then
   # The windows' tests ran above; the sanitizer pass covers every engine, the library,
   # the simulator and the CLI, and leaves out the Qt IDE and the benchmarks to keep the
-  # suite's time down.
-  veltra_build build-asan -DVELTRA_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug \
-    -DVELTRA_BUILD_GUI=OFF -DVELTRA_BUILD_BENCH=OFF
+  # suite's time down. It builds with clang, so the fuzz targets come along and their
+  # regression corpora run as tests.
+  veltra_build build-asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DVELTRA_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug \
+    -DVELTRA_BUILD_GUI=OFF -DVELTRA_BUILD_BENCH=OFF -DVELTRA_FUZZ=ON
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 

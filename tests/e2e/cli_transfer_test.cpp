@@ -1,84 +1,21 @@
 // The programs themselves: k480sim with one controller, veltra-cli transferring the example.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/cli_process.h"
 #include "tests/sim/sim_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace veltra {
 namespace {
 
-// veltra-cli as a child, its output (both streams) on a pipe; the environment is the test's.
-class VeltraCliProcess {
- public:
-  explicit VeltraCliProcess(std::vector<std::string> args) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], 1);
-      dup2(out[1], 2);
-      close(out[0]);
-      std::vector<char*> argv{const_cast<char*>(VELTRA_CLI_PATH)};
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(VELTRA_CLI_PATH, argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    out_ = out[0];
-  }
-  ~VeltraCliProcess() {
-    if (out_ >= 0) close(out_);
-    if (pid_ > 0 && !waited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  // Reads until the text has come (true) or the output ends; an empty text reads it all.
-  bool ReadUntil(const std::string& text) {
-    char buffer[4096];
-    while (text.empty() || output.find(text) == std::string::npos) {
-      const ssize_t n = read(out_, buffer, sizeof buffer);
-      if (n <= 0) return text.empty();
-      output.append(buffer, static_cast<size_t>(n));
-    }
-    return true;
-  }
-  void Notify(int sig) { kill(pid_, sig); }
-  // The rest of the output, then the exit code.
-  int Wait() {
-    ReadUntil({});
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    waited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string output;
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  bool waited_ = false;
-};
-
-struct CliResult {
-  int code = -1;
-  std::string out;
-};
-
-CliResult VeltraCli(std::vector<std::string> args) {
-  VeltraCliProcess cli(std::move(args));
-  const int code = cli.Wait();
-  return {code, cli.output};
-}
+using testing::ChildProgram;
+using testing::CliResult;
+using testing::VeltraCli;
 
 const std::string kExample = std::string(VELTRA_SOURCE_DIR) + "/resources/ejemplos/deposito/";
 
@@ -123,8 +60,8 @@ TEST(CliTransfer, CtrlCEndsTheTransferCleanly) {
                            tty.string(), "--dump", dump.string()});
   ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
   setenv("DRIVERQ5_COM1", tty.c_str(), 1);
-  VeltraCliProcess cli({"transfer", kExample + "deposito.bas", "--project",
-                        kExample + "deposito.kvx", "--port", "1", "--link", "rs", "--code", "7"});
+  ChildProgram cli({"transfer", kExample + "deposito.bas", "--project", kExample + "deposito.kvx",
+                    "--port", "1", "--link", "rs", "--code", "7"});
   ASSERT_TRUE(cli.ReadUntil("Bloque Posicion: 4000 - Reintento: 1\n")) << cli.output;
   cli.Notify(SIGINT);
   EXPECT_EQ(cli.Wait(), 1);
@@ -165,7 +102,7 @@ TEST(CliTransfer, SimulatorKilledMidTransferEndsWithTheMessageAndAFreshOneIsProg
         {"--link", "rs", "--controller", "7", "--baud", "4800", "--symlink", tty.string()});
     ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
     setenv("DRIVERQ5_COM1", tty.c_str(), 1);
-    VeltraCliProcess cli(transfer);
+    ChildProgram cli(transfer);
     ASSERT_TRUE(cli.ReadUntil("Bloque Posicion: 4000 - Reintento: 1\n")) << cli.output;
     sim.Signal(SIGKILL);
     EXPECT_EQ(cli.Wait(), 1) << cli.output;
