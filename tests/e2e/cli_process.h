@@ -18,7 +18,8 @@ namespace veltra::testing {
 // streams) on a pipe; the environment is the test's.
 class ChildProgram {
  public:
-  explicit ChildProgram(std::vector<std::string> args, const char* path = VELTRA_CLI_PATH) {
+  explicit ChildProgram(std::vector<std::string> args,
+                        const std::string& program = VELTRA_CLI_PATH) {
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
@@ -26,10 +27,10 @@ class ChildProgram {
       dup2(out[1], 1);
       dup2(out[1], 2);
       close(out[0]);
-      std::vector<char*> argv{const_cast<char*>(path)};
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
-      execv(path, argv.data());
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
     close(out[1]);
@@ -74,8 +75,9 @@ struct CliResult {
   std::string out;
 };
 
-inline CliResult VeltraCli(std::vector<std::string> args, const char* path = VELTRA_CLI_PATH) {
-  ChildProgram cli(std::move(args), path);
+inline CliResult VeltraCli(std::vector<std::string> args,
+                           const std::string& program = VELTRA_CLI_PATH) {
+  ChildProgram cli(std::move(args), program);
   const int code = cli.Wait();
   return {code, cli.output};
 }

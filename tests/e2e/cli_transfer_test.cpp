@@ -121,5 +121,28 @@ TEST(CliTransfer, SimulatorKilledMidTransferEndsWithTheMessageAndAFreshOneIsProg
   EXPECT_NE(r.out.find("\nEquipo programado\n"), std::string::npos) << r.out;
 }
 
+// A copy of the program with no ../lib beside it: compiling needs no bus library; a command
+// that talks to a line says the library is missing instead of finding no controller.
+TEST(CliTransfer, OnlyTheLineCommandsLoadTheBusLibrary) {
+  testing::TempDir dir;
+  std::filesystem::create_directory(dir / "bin");
+  const std::string program = (dir / "bin" / "veltra-cli").string();
+  std::filesystem::copy_file(VELTRA_CLI_PATH, program);
+  const auto image = dir / "image.bin";
+  const CliResult compiled = VeltraCli({"compile", kExample + "deposito.bas", "--project",
+                                        kExample + "deposito.kvx", "--image", image.string()},
+                                       program);
+  EXPECT_EQ(compiled.code, 0) << compiled.out;
+  EXPECT_GT(std::filesystem::file_size(image), 8u);
+
+  const CliResult scan = VeltraCli({"scan", "--port", "1", "--link", "rs", "--settings",
+                                    std::string(VELTRA_SOURCE_DIR) + "/resources/veltra.ini"},
+                                   program);
+  EXPECT_EQ(scan.code, 3) << scan.out;
+  EXPECT_NE(scan.out.find("no se puede cargar la biblioteca de comunicaciones libDriverQ5.so"),
+            std::string::npos)
+      << scan.out;
+}
+
 }  // namespace
 }  // namespace veltra
