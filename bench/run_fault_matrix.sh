@@ -63,7 +63,7 @@ outcome() {
     echo "HANG"
   elif grep -q "Equipo programado" "$work/cli.out"; then
     if flash_ok; then echo "programado, flash = imagen"; else echo "WRONG: programado, flash distinta"; fi
-  elif grep -q "Error no se puede transferir el programa\|no comunica\|No se ha encontrado" "$work/cli.out"; then
+  elif grep -q "Error no se puede transferir el programa\|no comunica\|No se ha encontrado\|No se ha detectado regulador" "$work/cli.out"; then
     echo "fallo con mensaje (rc $rc)"
   else
     echo "fallo sin mensaje (rc $rc): $(tail -n1 "$work/cli.out")"
@@ -114,13 +114,22 @@ for link in rs qc5; do
   timeout "$limit" "$cli" transfer "$example/deposito.bas" --project "$example/deposito.kvx" \
     --port 1 --link "$link" --code 7 >"$work/cli.out" 2>&1 &
   cli_pid=$!
-  for _ in $(seq 400); do grep -q "LOADER Posicion: 4040" "$work/cli.out" && break; sleep 0.05; done
+  for _ in $(seq 600); do grep -q "Bloque Posicion: 4040" "$work/cli.out" && break; sleep 0.05; done
+  # Killed while the transfer runs; SIGKILL leaves no dump, so only a failure is right.
+  running=0
+  kill -0 "$cli_pid" 2>/dev/null && running=1
   kill -KILL "$sim_pid"
   wait "$cli_pid"
   rc=$?
   secs=$((SECONDS - start))
   stop_sim
-  result="$(outcome)"
+  if [ "$running" = 0 ]; then
+    result="not killed in time: the transfer had ended"
+  elif grep -q "Equipo programado" "$work/cli.out"; then
+    result="WRONG: programado on a dead line"
+  else
+    result="$(outcome)"
+  fi
   row "k480sim killed mid-transfer" "-" "$link" "$result" "$secs" "$(healed "$link")"
 
   # The simulator killed while veltra-cli watches the controller for 10 s.
