@@ -20,8 +20,7 @@ if [ "${VELTRA_SKIP_SANITIZERS:-0}" != 1 ]; then
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 
   # The bus library's threads once more under ThreadSanitizer: only its own tests (suites Bus*).
-  cmake -S "$VELTRA_ROOT" -B "$VELTRA_ROOT/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELTRA_SANITIZE=thread >/dev/null
+  veltra_configure build-tsan -DVELTRA_SANITIZE=thread
   cmake --build "$VELTRA_ROOT/build-tsan" -j "$(nproc)" \
     --target test_busdriver_core test_busdriver_exports test_busdriver_lifecycle \
     test_busdriver_worker test_busdriver_unload

@@ -5,9 +5,9 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -81,8 +81,8 @@ class FuzzedLine : public link::BusCalls, public debugger::DebugCalls {
   }
   void Fill(uint8_t* buffer, size_t n) {
     const auto bytes = in_.ConsumeBytes<uint8_t>(n);
-    std::memset(buffer, 0, n);
-    std::memcpy(buffer, bytes.data(), bytes.size());
+    std::fill_n(buffer, n, uint8_t{0});
+    std::copy(bytes.begin(), bytes.end(), buffer);
   }
 
   FuzzedDataProvider& in_;
