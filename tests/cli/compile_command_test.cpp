@@ -110,7 +110,10 @@ TEST(CompileCommand, GccDiagnosticsPointAtTheOffendingToken) {
     const CliRun plain = run({source});
     const CliRun r = run({source, "--diagnostics", "gcc"});
     EXPECT_EQ(r.code, c.code);
-    EXPECT_EQ(r.out, plain.out);
+    // The stage lines carry the time of day, which may tick between the two runs.
+    const std::regex clock("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+    EXPECT_EQ(std::regex_replace(r.out, clock, "hh:mm:ss"),
+              std::regex_replace(plain.out, clock, "hh:mm:ss"));
     EXPECT_EQ(r.err, plain.err + source + c.diagnostic + "\n");
   }
 }
