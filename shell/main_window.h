@@ -26,6 +26,8 @@ class QLabel;
 class QLineEdit;
 class QMdiArea;
 class QMenu;
+class QMenuBar;
+class QToolBar;
 class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
@@ -40,6 +42,9 @@ class EditorForm;
 class EditorList;
 class FifDialog;
 class SearchDialog;
+class TFBusca;
+class TFVars;
+class TSvgEditIni;
 
 // TMDIMainForm: the MDI frame of the IDE with its menus, tool bar, instruction palette,
 // project tree, compiler panes, help viewers and status bar.
@@ -90,6 +95,23 @@ class MainWindow : public QMainWindow, public project::ProjectHost {
   void salir();
   void updateCommands();
 
+  // The "Proyecto" menu, the project tree and the declaration windows.
+  TFVars* ioPanel() const { return ioPanel_; }
+  TFBusca* variableSearch() const { return busca_; }
+  void NuevoProyectoClick();
+  void AbrirProyectoClick();
+  void GuardarProyectoClick();
+  void GuardarComoClick();
+  void EjemplosClick();
+  void TreeProjectDblClick(QTreeWidgetItem* item);
+  // F8 and the "Configurar" items: the I/O panel, on a page when one is given.
+  void mostrarPanelES(std::optional<int> pagina);
+  // F11: the variable search window.
+  void mostrarBusqueda();
+  // The project file dialogs: the chosen path, empty when cancelled; tests answer them.
+  enum class ProjectDialog { Nuevo, Abrir, GuardarComo };
+  std::function<QString(ProjectDialog kind, const QString& start)> askProjectFile;
+
   // Test hooks for the modal dialogs: the expression of a statement template, and the
   // confirmation of each replacement.
   std::function<std::optional<QString>(const QString& label)> askExpression;
@@ -105,6 +127,8 @@ class MainWindow : public QMainWindow, public project::ProjectHost {
   void openEditor(const std::filesystem::path& file) override;
   void saveAllEditors() override;
   void setProjectCaption(const std::string& caption) override;
+  bool saveEditorAs(const std::filesystem::path& current,
+                    const std::filesystem::path& target) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -136,6 +160,15 @@ class MainWindow : public QMainWindow, public project::ProjectHost {
   compiler::AjustesImagen ajustesImagen() const;
   QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& key,
                       const std::function<void()>& handler);
+  void buildProjectWindows();
+  void buildProjectActions();
+  // "Proyecto" and "Configurar" go before "Programa", which gets "Listado de Variables";
+  // "Ayuda" gets "Ejemplos".
+  void addProjectMenus(QMenuBar* bar, QMenu* programa, QMenu* ayuda);
+  void addProjectTools(QToolBar* tools);
+  void abrirProyecto(const QString& path);
+  void projectReplaced();
+  QString runProjectDialog(ProjectDialog kind, const QString& start);
 
   ShellPaths paths_;
   std::unique_ptr<util::UserInterface> ownUi_;
@@ -162,6 +195,9 @@ class MainWindow : public QMainWindow, public project::ProjectHost {
   std::array<QLabel*, 5> statusPanels_{};
   std::map<QString, QAction*> actions_;
   QTimer* haltTimer_ = nullptr;
+  TFVars* ioPanel_ = nullptr;
+  TFBusca* busca_ = nullptr;
+  TSvgEditIni* controlState_ = nullptr;
 
   bool mostrarColumnas_ = false;
   bool copyHex_ = false;

@@ -6,16 +6,22 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
-namespace veltra {
+#ifndef VELTRA_CLI_PATH
+#define VELTRA_CLI_PATH "veltra-cli"
+#endif
 
-// veltra-cli as a child, its standard output and error on pipes; the environment is the
-// test's. `output` holds both as they came, `out` and `err` each one.
-class VeltraCliProcess {
+namespace veltra::testing {
+
+// A program (veltra-cli unless another path is given) as a child, its standard output and
+// error on pipes; the environment is the test's. `output` holds both as they came, `out` and
+// `err` each one.
+class ChildProgram {
  public:
-  explicit VeltraCliProcess(std::vector<std::string> args,
-                            const std::string& program = VELTRA_CLI_PATH) {
+  explicit ChildProgram(std::vector<std::string> args,
+                        const std::string& program = VELTRA_CLI_PATH) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return;
     pid_ = fork();
@@ -35,7 +41,7 @@ class VeltraCliProcess {
     fds_[0] = out[0];
     fds_[1] = err[0];
   }
-  ~VeltraCliProcess() {
+  ~ChildProgram() {
     for (int fd : fds_) {
       if (fd >= 0) close(fd);
     }
@@ -44,8 +50,8 @@ class VeltraCliProcess {
       waitpid(pid_, nullptr, 0);
     }
   }
-  VeltraCliProcess(const VeltraCliProcess&) = delete;
-  VeltraCliProcess& operator=(const VeltraCliProcess&) = delete;
+  ChildProgram(const ChildProgram&) = delete;
+  ChildProgram& operator=(const ChildProgram&) = delete;
 
   // Reads until the text has come on either stream (true) or both end; an empty text reads
   // everything.
@@ -98,9 +104,9 @@ struct CliResult {
 
 inline CliResult VeltraCli(std::vector<std::string> args,
                            const std::string& program = VELTRA_CLI_PATH) {
-  VeltraCliProcess cli(std::move(args), program);
+  ChildProgram cli(std::move(args), program);
   const int code = cli.Wait();
   return {code, cli.output, cli.out, cli.err};
 }
 
-}  // namespace veltra
+}  // namespace veltra::testing

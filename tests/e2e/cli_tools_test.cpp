@@ -14,6 +14,9 @@
 namespace veltra {
 namespace {
 
+using testing::CliResult;
+using testing::VeltraCli;
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
@@ -98,7 +101,7 @@ TEST_F(CliTools, VersionHelpAndUsageErrors) {
 
 TEST_F(CliTools, ASecondUserOfAPortFailsAtOnce) {
   Start({"--controller", "7"});
-  VeltraCliProcess watch(Args({"watch", "--code", "7", "--seconds", "60", "--json"}));
+  testing::ChildProgram watch(Args({"watch", "--code", "7", "--seconds", "60", "--json"}));
   // Its first sample: the port is open and locked.
   ASSERT_TRUE(watch.ReadUntil("}\n")) << watch.output;
   for (const char* command : {"clock", "eeprom", "control"}) {
@@ -157,7 +160,7 @@ TEST_F(CliTools, EepromNamesTheRowsItCouldNotRead) {
               "\n");
     ASSERT_EQ(sim_->Line(), "OK");
   }
-  VeltraCliProcess eeprom(Args({"eeprom", "--code", "7", "--json"}));
+  testing::ChildProgram eeprom(Args({"eeprom", "--code", "7", "--json"}));
   // Half way through the line goes dead: the rows left get no answer.
   ASSERT_TRUE(eeprom.ReadUntil("50%\n")) << eeprom.output;
   sim_->Say("faults 1 0\n");
@@ -189,7 +192,7 @@ TEST_F(CliTools, EepromNamesTheRowsItCouldNotRead) {
 
 TEST_F(CliTools, WatchSamplesWhatWasNotReadAsNull) {
   Start({"--controller", "7"});
-  VeltraCliProcess watch(Args({"watch", "--code", "7", "--seconds", "60", "--json"}));
+  testing::ChildProgram watch(Args({"watch", "--code", "7", "--seconds", "60", "--json"}));
   ASSERT_TRUE(watch.ReadUntil("}\n")) << watch.output;
   // The line goes dead: the samples after it carry no state, no PC, no clock.
   sim_->Say("faults 1 0\n");
