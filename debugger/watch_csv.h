@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "debugger/debug_state.h"
@@ -12,18 +14,40 @@ namespace veltra::debugger {
 // The watched rows with a type, in grid order.
 std::vector<const project::WatchRow*> FilasVigiladas(const project::ProjectModel& model);
 
-// One sample per refresh of the debug panel as a CSV line: PC time, state, program counter,
-// line, controller date and one column per watched variable. Appends to an existing file;
-// the header is written only into a new or empty one.
+// One refresh of the debug panel: the PC's time, the controller's state, program counter,
+// line and date, and the text of every watched variable by name.
+struct MuestraWatch {
+  std::chrono::system_clock::time_point hora;
+  std::string estado;
+  std::string pc;
+  int linea = 0;
+  std::string fecha;
+  std::vector<std::pair<std::string, std::string>> valores;  // name, value as shown
+};
+
+MuestraWatch TomarMuestra(
+    const PanelDepuracion& panel, const project::ProjectModel& model,
+    std::chrono::system_clock::time_point hora = std::chrono::system_clock::now());
+
+// The CSV columns: PC time, state, program counter, line, controller date and one column
+// per variable name; a sample's line holds an empty cell for a name it does not carry.
+std::string CabeceraCsv(const std::vector<std::string>& nombres);
+std::string LineaCsv(const MuestraWatch& muestra, const std::vector<std::string>& nombres);
+
+// One sample per refresh of the debug panel as a CSV line, the columns fixed by the watch
+// list when the file is opened. Appends to an existing file; the header is written only
+// into a new or empty one.
 class WatchCsv {
  public:
   WatchCsv(const std::string& file, const project::ProjectModel& model);
   bool ok() const { return static_cast<bool>(out_); }
 
   void Append(const PanelDepuracion& panel);
+  void Append(const MuestraWatch& muestra);
 
  private:
   const project::ProjectModel& model_;
+  std::vector<std::string> nombres_;
   std::ofstream out_;
 };
 
