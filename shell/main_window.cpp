@@ -29,11 +29,13 @@
 
 #include "shell/about_box.h"
 #include "shell/compile_panes.h"
+#include "shell/comunicaciones_window.h"
 #include "shell/document_printer.h"
 #include "shell/editor_form.h"
 #include "shell/editor_list.h"
 #include "shell/fif_dialog.h"
 #include "shell/gui_ui.h"
+#include "shell/ide_debugger.h"
 #include "util/atomic_write.h"
 #include "util/file_messages.h"
 #include "util/ini_file.h"
@@ -54,14 +56,15 @@ bool isSi(const std::optional<std::string>& value) {
 
 }  // namespace
 
-MainWindow::MainWindow(const ShellPaths& paths, util::UserInterface* ui, QWidget* parent)
+MainWindow::MainWindow(const ShellPaths& paths, util::UserInterface* ui, QWidget* parent,
+                       ControllerCalls calls)
     : QMainWindow(parent),
       paths_(paths),
       ownUi_(ui == nullptr ? std::make_unique<GuiUi>(this) : nullptr),
       ui_(ui == nullptr ? ownUi_.get() : ui),
       utiles_(paths.settingsFile, *ui_),
       compiler_(std::make_unique<compiler::Compiler>(*ui_)),
-      imagen_(std::make_unique<compiler::ImagenPrograma>()) {
+      calls_(calls.bus != nullptr && calls.debug != nullptr ? calls : sinLinea()) {
   setObjectName(QStringLiteral("MDIMainForm"));
   askExpression = [this](const QString& label) { return fif_->ask(label); };
   halt = [] { std::_Exit(0); };
@@ -93,6 +96,7 @@ MainWindow::MainWindow(const ShellPaths& paths, util::UserInterface* ui, QWidget
   panes_->toggleDetailTabs();
   outerSplitter_->setSizes({panel1_, std::max(400, width() - panel1_)});
   innerSplitter_->setSizes({std::max(300, height() - panel2_), panel2_});
+  buildController();
 
   panes_->setDetallesVisible(true);
   const std::filesystem::path inicio = paths_.helpPage("inicio");
@@ -123,6 +127,9 @@ MainWindow::MainWindow(const ShellPaths& paths, util::UserInterface* ui, QWidget
 }
 
 MainWindow::~MainWindow() {
+  // The debugger and the communications window refer to the settings and the project.
+  debugger_.reset();
+  delete comunicaciones_;
   delete printer_;
 }
 
@@ -353,6 +360,7 @@ compiler::AjustesImagen MainWindow::ajustesImagen() const {
 void MainWindow::compilarExecute() {
   EditorForm* form = editors_->active();
   if (form == nullptr) return;
+  stopAnimation();
   QsciScintilla* ed = form->editor();
   // The source always ends with a line break.
   const int last = ed->lines() - 1;
@@ -370,7 +378,8 @@ void MainWindow::compilarExecute() {
   compiler::Compiler& c = *compiler_;
   std::optional<std::string> failure;
   try {
-    c.CompilarPrograma(project_, form->sourceBytes(), ajustesImagen(), *imagen_);
+    c.CompilarPrograma(project_, form->sourceBytes(), ajustesImagen(),
+                       *comunicaciones_->com().Imagen);
   } catch (const std::exception& e) {
     failure = e.what();
   }
@@ -489,6 +498,7 @@ void MainWindow::salir() {
   haltTimer_->start(5000);
   setWindowTitle(windowTitle() + QStringLiteral(" SALIR"));
   closing_ = true;
+  debugger_->setClosing();
   compiler_->ListaFinal.clear();
   QCoreApplication::processEvents();
   compiler_->ListaIntermedia.clear();
@@ -504,6 +514,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   closing_ = true;
+  debugger_->setClosing();
   savePlacement();
   event->accept();
 }

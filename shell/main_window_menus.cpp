@@ -109,6 +109,8 @@ void MainWindow::buildActions() {
     salir();
   })->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
+  buildDebugActions();
+
   action("actFileNew")->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
   action("actFileOpen")->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
   action("actFileSave")->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
@@ -143,6 +145,8 @@ void MainWindow::buildMenus() {
   QMenu* programa = bar->addMenu(QStringLiteral("&Programa"));
   programa->addAction(action("compilar"));
   programa->addAction(action("VerTabs"));
+  programa->addAction(action("Transferir"));
+  buildDebugMenu(bar);
 
   QMenu* ventanas = bar->addMenu(QStringLiteral("&Ventanas"));
   ventanas->addAction(action("Cascada"));
@@ -168,6 +172,7 @@ void MainWindow::buildToolBar() {
   tools->addAction(action("actFileSave"));
   tools->addSeparator();
   tools->addAction(action("compilar"));
+  tools->addAction(action("Transferir"));
   tools->addSeparator();
   tools->addAction(action("Salir"));
 }
