@@ -113,6 +113,8 @@ QWidget* DebugPanel::buildZurs() {
   sgDebugZur_ = grid(QStringLiteral("SGDebugZur"), headers);
   sgDebugZur_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   sgDebugZur_->horizontalHeader()->setDefaultSectionSize(48);
+  sgDebugZur_->setColumnWidth(1, 52);
+  sgDebugZur_->setColumnWidth(2, 90);
   sgDebugZur_->setColumnWidth(3, 150);
   return sgDebugZur_;
 }

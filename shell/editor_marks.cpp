@@ -33,6 +33,9 @@ void EditorMarks::configure(QsciScintilla* editor) {
   editor->indicatorDefine(QsciScintilla::TextColorIndicator, kTextoBlanco);
   editor->setIndicatorForegroundColor(Qt::white, kTextoBlanco);
 
+  // A see-through caret line, so a breakpoint's red stays visible under the caret.
+  editor->SendScintilla(QsciScintillaBase::SCI_SETCARETLINEBACKALPHA, 90UL);
+
   editor->setMarginType(kMargin, QsciScintilla::SymbolMargin);
   editor->setMarginWidth(kMargin, 16);
   editor->setMarginMarkerMask(kMargin, (1 << kFlecha) | (1 << kPunto));
