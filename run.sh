@@ -67,22 +67,28 @@ if [ -z "$pty" ]; then
   exit 1
 fi
 
-# The tank around the program, once a second: it drains slowly, the pump (unit 0, point 5)
-# fills it, the probe (unit 1, point 1, 0..2047) follows the level, the low float (point 2)
-# closes below 400 and the high one (point 1) above 1800.
+# The tank around the program, once a second from the moment the program first runs: it
+# drains slowly, the pump (unit 0, point 5) fills it, the probe (unit 1, point 1, 0..2047)
+# follows the level, the low float (point 2) closes below 400 and the high one (point 1)
+# above 1800.
 ask_sim() {
   echo "$1" >&"$to_sim"
   read -r -t 5 -u "$sim_lines" answer
 }
 tank() {
-  local level=900 pump answer
+  local level=900 running=0 pump answer
   while kill -0 "$sim_pid" 2>/dev/null; do
-    ask_sim "zurget 0" || return 0
-    read -r -a points <<<"$answer"
-    pump="${points[5]:-0}"
-    if [ "$pump" != 0 ]; then level=$((level + 45)); else level=$((level - 15)); fi
-    [ "$level" -lt 0 ] && level=0
-    [ "$level" -gt 2047 ] && level=2047
+    if [ "$running" = 0 ]; then
+      ask_sim "get 1 7 0 1" || return 0
+      [ "$answer" = "DATA 01" ] && running=1
+    else
+      ask_sim "zurget 0" || return 0
+      read -r -a points <<<"$answer"
+      pump="${points[5]:-0}"
+      if [ "$pump" != 0 ]; then level=$((level + 45)); else level=$((level - 15)); fi
+      [ "$level" -lt 0 ] && level=0
+      [ "$level" -gt 2047 ] && level=2047
+    fi
     ask_sim "zurset 1 1 $level" || return 0
     ask_sim "zurset 0 1 $((level >= 1800 ? 1 : 0))" || return 0
     ask_sim "zurset 0 2 $((level <= 400 ? 1 : 0))" || return 0

@@ -112,10 +112,11 @@ QWidget* DebugPanel::buildZurs() {
   for (int p = 1; p <= 8; ++p) headers << QStringLiteral("Pto %1").arg(p);
   sgDebugZur_ = grid(QStringLiteral("SGDebugZur"), headers);
   sgDebugZur_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  sgDebugZur_->horizontalHeader()->setDefaultSectionSize(48);
-  sgDebugZur_->setColumnWidth(1, 52);
+  sgDebugZur_->horizontalHeader()->setDefaultSectionSize(44);
+  sgDebugZur_->setColumnWidth(0, 50);
+  sgDebugZur_->setColumnWidth(1, 50);
   sgDebugZur_->setColumnWidth(2, 90);
-  sgDebugZur_->setColumnWidth(3, 150);
+  sgDebugZur_->setColumnWidth(3, 120);
   return sgDebugZur_;
 }
 

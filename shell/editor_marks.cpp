@@ -33,9 +33,6 @@ void EditorMarks::configure(QsciScintilla* editor) {
   editor->indicatorDefine(QsciScintilla::TextColorIndicator, kTextoBlanco);
   editor->setIndicatorForegroundColor(Qt::white, kTextoBlanco);
 
-  // A see-through caret line, so a breakpoint's red stays visible under the caret.
-  editor->SendScintilla(QsciScintillaBase::SCI_SETCARETLINEBACKALPHA, 90UL);
-
   editor->setMarginType(kMargin, QsciScintilla::SymbolMargin);
   editor->setMarginWidth(kMargin, 16);
   editor->setMarginMarkerMask(kMargin, (1 << kFlecha) | (1 << kPunto));
@@ -71,6 +68,15 @@ void EditorMarks::showBreakpoints(QsciScintilla* editor, const std::array<int32_
     editor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE,
                           static_cast<unsigned long>(start), end - start);
   }
+  followCaret(editor);
+}
+
+void EditorMarks::followCaret(QsciScintilla* editor) {
+  // The caret line's tint would hide a breakpoint's red: it steps aside on such a line.
+  int line = 0;
+  int index = 0;
+  editor->getCursorPosition(&line, &index);
+  editor->setCaretLineVisible(!hasBreakpoint(editor, line + 1));
 }
 
 bool EditorMarks::hasBreakpoint(QsciScintilla* editor, int line) {

@@ -23,6 +23,8 @@ class EditorMarks {
   // Draws the breakpoint lines of the table (0 = empty slot) and nothing else.
   static void showBreakpoints(QsciScintilla* editor, const std::array<int32_t, 5>& lines);
   static bool hasBreakpoint(QsciScintilla* editor, int line);
+  // Shows the caret line's tint except on a breakpoint line; run when the caret moves.
+  static void followCaret(QsciScintilla* editor);
 
   // The clickable margin that toggles breakpoints.
   static constexpr int kMargin = 1;

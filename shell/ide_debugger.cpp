@@ -368,6 +368,8 @@ void IdeDebugger::prepareEditors() {
     // The table holds line numbers: the colours stay on those numbers while lines move.
     connect(editor, &QsciScintilla::linesChanged, this,
             [this, editor] { EditorMarks::showBreakpoints(editor, estado_.PuntosParada); });
+    connect(editor, &QsciScintilla::cursorPositionChanged, this,
+            [editor] { EditorMarks::followCaret(editor); });
   }
   applyBreakpoints();
 }

@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QPainter>
 
+#include "shell/editor_marks.h"
+
 namespace veltra::shell {
 
 InlineValuesOverlay* InlineValuesOverlay::of(QsciScintilla* editor) {
@@ -44,10 +46,12 @@ void InlineValuesOverlay::paintEvent(QPaintEvent*) {
   QFont font = editor_->lexer() != nullptr ? editor_->lexer()->defaultFont() : editor_->font();
   font.setItalic(true);
   painter.setFont(font);
-  painter.setPen(QColor(0x70, 0x70, 0xA0));
   const QFontMetrics metrics(font);
   for (const auto& [line, text] : texts_) {
     if (line < 1 || line > editor_->lines()) continue;
+    // Light on a breakpoint's red, grey elsewhere.
+    painter.setPen(EditorMarks::hasBreakpoint(editor_, line) ? QColor(0xFF, 0xF0, 0xB0)
+                                                             : QColor(0x70, 0x70, 0xA0));
     const long end = editor_->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line - 1);
     const int x = static_cast<int>(
         editor_->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, end));

@@ -107,7 +107,7 @@ void MainWindow::toggleDebugPanel() {
   debugPanel_->setVisible(debugPanel_->isHidden());
   if (debugPanel_->isVisible() && outerSplitter_->sizes().value(2) < debugPanel_->minimumWidth()) {
     QList<int> sizes = outerSplitter_->sizes();
-    const int panel = std::max(debugPanel_->sizeHint().width(), 460);
+    const int panel = std::max(debugPanel_->sizeHint().width(), 560);
     sizes[1] = std::max(200, sizes[1] - panel);
     sizes[2] = panel;
     outerSplitter_->setSizes(sizes);
