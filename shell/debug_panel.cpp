@@ -80,6 +80,7 @@ QWidget* DebugPanel::buildVariables() {
   const int widths[] = {83, 80, 64, 64, 64, 64};
   for (int c = 0; c < 6; ++c) sgDatos_->setColumnWidth(c, widths[c]);
   sgDatos_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  sgDatos_->horizontalHeader()->setStretchLastSection(true);
   sgDatos_->setContextMenuPolicy(Qt::CustomContextMenu);
   modificarValor_ = new QAction(QStringLiteral("Modificar Valor"), sgDatos_);
   modificarValor_->setObjectName(QStringLiteral("ModificarValor"));
