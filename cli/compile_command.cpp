@@ -23,10 +23,10 @@ namespace {
 constexpr const char* kUsage =
     "uso: veltra-cli compile SOURCE.bas [--project P.kvx] [--settings S.ini] [--image OUT.bin]\n"
     "                        [--memo OUT.txt] [--final OUT.txt] [--intermediate OUT.txt]\n"
-    "                        [--parser OUT.txt]\n";
+    "                        [--parser OUT.txt] [--diagnostics gcc]\n";
 
-constexpr const char* kOptions[] = {"--project", "--settings", "--image", "--memo",
-                                    "--final",   "--intermediate", "--parser"};
+constexpr const char* kOptions[] = {"--project", "--settings",     "--image",  "--memo",
+                                    "--final",   "--intermediate", "--parser", "--diagnostics"};
 
 struct Options {
   std::string source;
@@ -49,6 +49,10 @@ std::string parseOptions(const std::vector<std::string>& args, Options& options)
     options.values[arg] = args[++i];
   }
   if (options.source.empty()) return "falta el fichero fuente";
+  if (const auto it = options.values.find("--diagnostics");
+      it != options.values.end() && it->second != "gcc") {
+    return "--diagnostics solo admite gcc";
+  }
   return {};
 }
 
@@ -92,8 +96,8 @@ bool writePanes(const Options& options, const compiler::Compiler& compiler, std:
 // when the default file beside the executable is absent or a value is not an integer.
 compiler::AjustesImagen readAjustes(const CompileInputs& inputs, util::UserInterface& ui) {
   compiler::AjustesImagen ajustes;
-  const std::filesystem::path file =
-      inputs.settings ? std::filesystem::path(*inputs.settings) : link::settingsFileBesideExecutable();
+  const std::filesystem::path file = inputs.settings ? std::filesystem::path(*inputs.settings)
+                                                     : link::settingsFileBesideExecutable();
   if (!std::filesystem::is_regular_file(file)) return ajustes;
   const link::Utiles utiles(file, ui);
   auto address = [&](std::string_view key, int32_t fallback) {
@@ -108,12 +112,33 @@ compiler::AjustesImagen readAjustes(const CompileInputs& inputs, util::UserInter
   return ajustes;
 }
 
+// The errors as compilers write them, so editors' problem matchers and CI logs find them.
+void printDiagnostics(std::ostream& err, const std::string& source,
+                      const std::vector<compiler::Diagnostico>& diagnosticos) {
+  for (const compiler::Diagnostico& d : diagnosticos) {
+    err << source << ':';
+    if (d.linea > 0) err << d.linea << ':' << d.columna << ':';
+    err << " error: " << util::cp1252ToUtf8(util::trimBlanks(d.texto)) << '\n';
+  }
+}
+
+// The project of a compile: the one named, else the .kvx of the source's name beside it.
+std::optional<std::string> projectOf(const CompileInputs& inputs, std::ostream& err) {
+  if (inputs.project) return inputs.project;
+  const std::filesystem::path beside =
+      std::filesystem::path(inputs.source).replace_extension(".kvx");
+  if (!std::filesystem::is_regular_file(beside)) return std::nullopt;
+  err << "Se usa el proyecto que está junto al fuente: " << beside.string() << '\n';
+  return beside.string();
+}
+
 bool writeImage(const Options& options, const compiler::ImagenPrograma& imagen, std::ostream& err) {
   const auto it = options.values.find("--image");
   if (it == options.values.end()) return true;
   std::ofstream file(it->second, std::ios::binary | std::ios::trunc);
   const auto bytes = imagen.imagen();
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   if (file.flush()) return true;
   err << "Error en Fichero: " << it->second << '\n';
   return false;
@@ -136,8 +161,8 @@ int compileSource(const CompileInputs& inputs, compiler::ImagenPrograma& imagen,
 
   ConsoleUi ui(err, false);
   project::ProjectModel model;
-  if (inputs.project) {
-    model.FicheroProyecto = *inputs.project;
+  if (const std::optional<std::string> project = projectOf(inputs, err)) {
+    model.FicheroProyecto = *project;
     if (!project::readProjectFile(model, ui)) return 1;
   }
 
@@ -145,16 +170,18 @@ int compileSource(const CompileInputs& inputs, compiler::ImagenPrograma& imagen,
   compiler::Compiler compiler(ui);
   bool compiled = false;
   try {
-    compiled = compiler.CompilarPrograma(
-        model, util::utf8ToCp1252(util::decodeFileText(bytes)), ajustes, imagen);
+    compiled = compiler.CompilarPrograma(model, util::utf8ToCp1252(util::decodeFileText(bytes)),
+                                         ajustes, imagen);
   } catch (const std::exception& e) {
     printPane(out, compiler.Compilador);
     if (panes) panes(compiler);
     err << e.what() << '\n';
+    if (inputs.gccDiagnostics) printDiagnostics(err, inputs.source, compiler.Diagnosticos);
     return 3;
   }
   printPane(out, compiler.Compilador);
   if (panes) panes(compiler);
+  if (inputs.gccDiagnostics) printDiagnostics(err, inputs.source, compiler.Diagnosticos);
   return compiled ? 0 : 1;
 }
 
@@ -164,7 +191,7 @@ int runCompileCommand(const std::vector<std::string>& args, std::ostream& out, s
     err << "veltra-cli compile: " << problem << '\n' << kUsage;
     return 2;
   }
-  CompileInputs inputs{options.source, {}, {}};
+  CompileInputs inputs{options.source, {}, {}, options.values.count("--diagnostics") != 0};
   if (const auto it = options.values.find("--project"); it != options.values.end()) {
     inputs.project = it->second;
   }

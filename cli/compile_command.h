@@ -11,12 +11,14 @@
 
 namespace veltra::cli {
 
-// What a compile reads: the source, the project (start-up defaults without one) and the
-// settings file (the one beside the executable without one).
+// What a compile reads: the source, the project (the .kvx of the source's name beside it,
+// else start-up defaults) and the settings file (the one beside the executable without one);
+// gccDiagnostics adds a "FILE:LINE:COL: error: TEXT" line on err per error.
 struct CompileInputs {
   std::string source;
   std::optional<std::string> project;
   std::optional<std::string> settings;
+  bool gccDiagnostics = false;
 };
 
 // The compile itself, shared by compile and transfer: fills the image, prints the
@@ -29,7 +31,7 @@ int compileSource(const CompileInputs& inputs, compiler::ImagenPrograma& imagen,
 
 // veltra-cli compile SOURCE.bas [--project P.kvx] [--settings S.ini] [--image OUT.bin]
 //                   [--memo OUT.txt] [--final OUT.txt] [--intermediate OUT.txt]
-//                   [--parser OUT.txt]
+//                   [--parser OUT.txt] [--diagnostics gcc]
 // Prints the "Compilador" pane on out and modal messages on err. Returns the exit code:
 // 0 compiled (summary written), 1 failed compile, 2 usage error, 3 the compile ended by an
 // exception. The image file is written only for a compiled program.

@@ -29,6 +29,14 @@ namespace veltra::compiler {
 // last line that is not blank gets an empty line after it.
 std::string textoDelEditor(std::string_view text);
 
+// An error as editors and scripts take it: where it stands in the source (line 0: nowhere
+// in it) and its text.
+struct Diagnostico {
+  int32_t linea = 0;
+  int32_t columna = 0;
+  std::string texto;
+};
+
 class Compiler {
  public:
   static constexpr int kAmbitos = 50;
@@ -54,6 +62,9 @@ class Compiler {
 
   // Clock text that starts every stage line.
   std::function<std::string()> hora;
+
+  // The errors of the last compilation that the panes or a message showed, in order.
+  std::vector<Diagnostico> Diagnosticos;
 
   // --- State of a compilation ---
   std::vector<std::string> ListaMensajes;
@@ -95,16 +106,17 @@ class Compiler {
   // --- Symbol table operations ---
   void Insert(TOperando record, uint8_t bloque, uint8_t offset);
   void AddParameter(const TOperando& record);
-  int32_t tipoDe(std::string_view nombre);
-  int32_t claseDe(std::string_view nombre);
+  // Lookups of the name of an operand, which also tells where a failure stands.
+  int32_t tipoDe(const TOperando& nombre);
+  int32_t claseDe(const TOperando& nombre);
   // Both at once with one lookup; a missing or invalid name is reported with tipoDe's
   // message when tipoPrimero, else with claseDe's, and gives 0 for both.
   struct ClaseYTipo {
     int32_t clase = 0;
     int32_t tipo = 0;
   };
-  ClaseYTipo claseYTipo(std::string_view nombre, bool tipoPrimero);
-  std::string valorConstante(std::string_view nombre);
+  ClaseYTipo claseYTipo(const TOperando& nombre, bool tipoPrimero);
+  std::string valorConstante(const TOperando& nombre);
   std::optional<int> buscarRutina(std::string_view nombre) const;
 
   // --- Building blocks of the semantic actions ---
@@ -112,15 +124,18 @@ class Compiler {
   // A "--> " line of the "Parser" pane, from its pieces; traceAt starts it with "linea N ".
   void Trace(std::initializer_list<std::string_view> parts);
   void traceAt(const TOperando& operando, std::initializer_list<std::string_view> parts);
-  void Report(int32_t linea, std::string_view text);
-  void ReportSinLinea(std::string_view text);
+  // A check's message about the operand's token: with its "Línea: N" line, or without.
+  void Report(const TOperando& donde, std::string_view text);
+  void ReportSinLinea(const TOperando& donde, std::string_view text);
   void syntaxError(std::string_view message);
   void modal(std::string_view text);
+  // A modal message that fails the compilation.
+  void modalFailure(std::string_view text, const TOperando& donde = {});
 
   // --- Semantic steps, one per grammar construct ---
   TOperando declareVariable(TOperando id, int32_t tipo);
   TOperando declareArray(TOperando id, const TOperando& longitud, int32_t tipo);
-  void checkDeclarationOrder();
+  void checkDeclarationOrder(const TOperando& declaracion);
   TOperando integerLiteral(TOperando literal);
   TOperando realLiteral(TOperando literal);
   TOperando nameOperand(TOperando referencia);
@@ -171,7 +186,7 @@ class Compiler {
   void labelStep(uint8_t codigo, const TOperando& construct, std::string_view prefijo,
                  const TOperando& lineOf, std::string_view traceWord = {});
   std::optional<int32_t> parameterType(std::string_view nombre) const;
-  const TOperando* valueEntry(std::string_view nombre, std::string_view undeclared,
+  const TOperando* valueEntry(const TOperando& nombre, std::string_view undeclared,
                               std::string_view invalid, std::string_view invalidEnd);
   TOperando literalOperand(TOperando literal, int32_t tipo, std::string_view tracePrefix);
   TOperando namedValue(TOperando referencia, bool argument);
@@ -181,6 +196,10 @@ class Compiler {
   void reclaimPanes();
 
   LineRecycler lineas_;
+  // Diagnostics of ListaMensajes lines, published when the lines reach the panes.
+  std::vector<Diagnostico> pendientes_;
+  // Where an error at the end of the input stands: the source's last line, past its text.
+  Diagnostico finFuente_;
 
   util::UserInterface& ui_;
 };

@@ -35,16 +35,21 @@ class Generator {
  public:
   explicit Generator(Compiler& c) : c_(c), lista_(c.ListaFinal), saltos_(c.ListaSaltos) {}
 
+  // The operand of the instruction being translated: where a failure stands.
+  const TOperando* actual() const { return actual_; }
+
   void run() {
     TCodigoFinal inicio;
     inicio.Codigo = op::JMP;
     inicio.Modo = kModoSalto;
     inicio.Valor = 2;
     lista_.push_back(inicio);
-    for (const TCodigoIntermedio& i : c_.ListaIntermedia) translate(i);
-    TCodigoFinal fin = make(op::FINPRG, c_.ListaIntermedia.empty()
-                                            ? TOperando{}
-                                            : c_.ListaIntermedia.back().Operando);
+    for (const TCodigoIntermedio& i : c_.ListaIntermedia) {
+      actual_ = &i.Operando;
+      translate(i);
+    }
+    TCodigoFinal fin = make(
+        op::FINPRG, c_.ListaIntermedia.empty() ? TOperando{} : c_.ListaIntermedia.back().Operando);
     lista_.push_back(fin);
     for (size_t r = lista_.size(); r >= 1; --r) {
       if (lista_[r - 1].Codigo == op::RET) {
@@ -176,8 +181,10 @@ class Generator {
       case op::STX:
       case op::LOAD_DIR: {
         TCodigoFinal f = operandInstruction(i.Codigo, o);
-        address(o, f, i.Codigo == op::STORE ? "Error 20" : i.Codigo == op::STX ? "Error 21"
-                                                                               : "Error 22");
+        address(o, f,
+                i.Codigo == op::STORE ? "Error 20"
+                : i.Codigo == op::STX ? "Error 21"
+                                      : "Error 22");
         return append(std::move(f));
       }
       case op::LOAD: {
@@ -205,8 +212,18 @@ class Generator {
         }
         return append(std::move(f));
       }
-      case op::ADD: case op::SUB: case op::MUL: case op::DIV: case op::EQ: case op::GE:
-      case op::GT: case op::LE: case op::LT: case op::NE: case op::POP: case op::MOD:
+      case op::ADD:
+      case op::SUB:
+      case op::MUL:
+      case op::DIV:
+      case op::EQ:
+      case op::GE:
+      case op::GT:
+      case op::LE:
+      case op::LT:
+      case op::NE:
+      case op::POP:
+      case op::MOD:
       case op::MENOS1:
         return append(make(i.Codigo, o));
       case op::PRINT: {
@@ -364,6 +381,7 @@ class Generator {
   std::unordered_map<std::string, int> strings_;
   bool stringsIndexed_ = false;
   TCodigoFinal loopStore_;
+  const TOperando* actual_ = nullptr;
 };
 
 }  // namespace
@@ -375,11 +393,14 @@ void Compiler::GenerarCodigoFinal(const project::ProjectModel& model) {
   ListaFinal.reserve(ListaIntermedia.size() + 2);
   ListaSaltos.clear();
   AmbitoActual = 1;
+  Generator generator(*this);
   try {
-    Generator(*this).run();
+    generator.run();
   } catch (const GenerationFailure& failure) {
     Compilador.push_back(failure.message);
     FalloCompilacion = true;
+    const TOperando* donde = generator.actual();
+    Diagnosticos.push_back({donde ? donde->Linea : 0, donde ? donde->Columna : 0, failure.message});
     return;
   }
   ListarInstrucciones();

@@ -108,7 +108,7 @@ statement
   | ENVIASMS LPAREN lvalue COMMA print_list RPAREN
       { ACT(c.enviaSmsVariable($1, $3, $5); c.FaseDeclaracion = 8); }
   | return_stmt
-  | declaration { ACT(c.checkDeclarationOrder()); }
+  | declaration { ACT(c.checkDeclarationOrder($1)); }
   ;
 
 print_list
@@ -259,6 +259,7 @@ int veltra_lex(TOperando* value, Compiler& c) {
   const int token = c.scanner.nextToken();
   const TOperando& scanned = c.scanner.value();
   value->Linea = scanned.Linea;
+  value->Columna = scanned.Columna;
   value->Nombre = scanned.Nombre;
   value->Clase = value->Tipo = 0;
   value->Parametros.clear();

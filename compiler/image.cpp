@@ -115,8 +115,7 @@ void emitHeader(Writer& w, const project::ProjectModel& model, size_t instruccio
   for (const project::ZurUnit& unit : model.SGZurs) {
     w.emit(static_cast<uint8_t>(cellValue(unit.codigo)));
     for (const std::string& modulo : unit.modulos) {
-      w.emit(static_cast<uint8_t>(
-          project::codigoModulo(util::trimBlanks(modulo)).value_or(0)));
+      w.emit(static_cast<uint8_t>(project::codigoModulo(util::trimBlanks(modulo)).value_or(0)));
     }
   }
   w.emit(static_cast<uint8_t>(model.SGTemporizadores.size()));
@@ -126,8 +125,8 @@ void emitHeader(Writer& w, const project::ProjectModel& model, size_t instruccio
   }
   w.emit(static_cast<uint8_t>(model.SGHorarios.size()));
   for (const project::Horario& h : model.SGHorarios) {
-    for (const std::string* cell : {&h.minutosFin, &h.horaFin, &h.minutosInicio, &h.horaInicio,
-                                    &h.dias}) {
+    for (const std::string* cell :
+         {&h.minutosFin, &h.horaFin, &h.minutosInicio, &h.horaInicio, &h.dias}) {
       w.emit(static_cast<uint8_t>(cellValue(*cell)));
     }
   }
@@ -145,12 +144,14 @@ bool Compiler::BtnGeneraCodigosHexaClick(const project::ProjectModel& model,
     cadenaBytes += 1 + TablaSimbolos[k].Nombre.size();
   }
   Memo1.clear();
-  imagen.InicioImagen = imagen.FinImagen = std::clamp(ajustes.InicioBasic, 0, ImagenPrograma::kTamano);
+  imagen.InicioImagen = imagen.FinImagen =
+      std::clamp(ajustes.InicioBasic, 0, ImagenPrograma::kTamano);
   Writer w(imagen, ajustes.InicioBios, Memo1);
   auto fail = [&] {
     w.list();
     Compilador.emplace_back(">>>>>> Programa demasiado grande. ");
     FalloCompilacion = true;
+    Diagnosticos.push_back({0, 0, "Programa demasiado grande."});
     imagen.FinImagen = imagen.InicioImagen;
     ui_.processEvents();
     return false;
@@ -180,7 +181,8 @@ bool Compiler::BtnGeneraCodigosHexaClick(const project::ProjectModel& model,
     const size_t len = nombre.size() >= 2 ? nombre.size() - 2 : 0;
     w.emit(static_cast<uint8_t>(len));
     for (size_t i = 1; i <= len; ++i) {
-      if (static_cast<uint8_t>(nombre[i]) == kGradoFuente) nombre[i] = static_cast<char>(kGradoDisplay);
+      if (static_cast<uint8_t>(nombre[i]) == kGradoFuente)
+        nombre[i] = static_cast<char>(kGradoDisplay);
       w.emit(static_cast<uint8_t>(nombre[i]));
     }
   }
@@ -189,9 +191,10 @@ bool Compiler::BtnGeneraCodigosHexaClick(const project::ProjectModel& model,
   w.list();
   const int32_t longitud = imagen.FinImagen - imagen.InicioImagen;
   imagen.bytes[static_cast<size_t>(imagen.InicioImagen)] = static_cast<uint8_t>(longitud & 0xFF);
-  imagen.bytes[static_cast<size_t>(imagen.InicioImagen) + 1] = static_cast<uint8_t>((longitud >> 8) & 0xFF);
-  const DataText primera = dataText(static_cast<uint8_t>((longitud >> 8) & 0xFF),
-                                   static_cast<uint8_t>(longitud & 0xFF));
+  imagen.bytes[static_cast<size_t>(imagen.InicioImagen) + 1] =
+      static_cast<uint8_t>((longitud >> 8) & 0xFF);
+  const DataText primera =
+      dataText(static_cast<uint8_t>((longitud >> 8) & 0xFF), static_cast<uint8_t>(longitud & 0xFF));
   Memo1.front().assign(primera.data(), primera.size());
   w.emit(w.checksum(), false);
   if (w.pending()) w.emit(0, false);

@@ -36,6 +36,7 @@ struct TParametro {
 // Texts are single-byte (Windows-1252), like the source they come from.
 struct TOperando {
   int32_t Linea = 0;
+  int32_t Columna = 0;  // 1-based column of the token's first character; 0 where Linea is
   std::string Nombre;
   int32_t Clase = 0;
   int32_t Tipo = 0;

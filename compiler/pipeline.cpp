@@ -64,6 +64,18 @@ void route(const std::vector<std::string>& mensajes, std::vector<std::string>& c
   }
 }
 
+// The line an error at the end of the input points at: the text's last line (an editor's
+// count, which a final line break does not add to), just past its last character.
+Diagnostico endOfText(std::string_view text) {
+  Diagnostico fin{1, 1, {}};
+  int32_t lines = 0;
+  forEachLine(text, false, [&](std::string_view line) {
+    fin.linea = ++lines;
+    fin.columna = static_cast<int32_t>(line.size()) + 1;
+  });
+  return fin;
+}
+
 }  // namespace
 
 Compiler::Compiler(util::UserInterface& ui)
@@ -73,6 +85,12 @@ void Compiler::modal(std::string_view text) {
   ui_.showMessage(util::cp1252ToUtf8(text));
 }
 
+void Compiler::modalFailure(std::string_view text, const TOperando& donde) {
+  FalloCompilacion = true;
+  Diagnosticos.push_back({donde.Linea, donde.Columna, std::string(text)});
+  modal(text);
+}
+
 std::string Compiler::stageLine(std::string_view text) const {
   return hora() + std::string(text);
 }
@@ -80,8 +98,8 @@ std::string Compiler::stageLine(std::string_view text) const {
 std::string textoDelEditor(std::string_view text) {
   // Each break grows by at most one byte, and the last line and the empty one after it
   // may add four: one allocation for the whole text.
-  const auto breaks = std::count(text.begin(), text.end(), '\n') +
-                      std::count(text.begin(), text.end(), '\r');
+  const auto breaks =
+      std::count(text.begin(), text.end(), '\n') + std::count(text.begin(), text.end(), '\r');
   std::string joined;
   joined.reserve(text.size() + static_cast<size_t>(breaks) + 4);
   std::optional<std::string_view> last;
@@ -96,6 +114,8 @@ std::string textoDelEditor(std::string_view text) {
 void Compiler::reiniciar(std::string source) {
   // Dense code makes about one intermediate instruction per 3 source bytes.
   const size_t expected = source.size() / 3;
+  Diagnosticos.clear();
+  pendientes_.clear();
   scanner.setSource(std::move(source));
   scanner.reset();
   ContadorEtiquetas = 0;
@@ -128,11 +148,22 @@ bool Compiler::Compilar(const project::ProjectModel& model, std::string_view sou
   ui_.processEvents();
 
   reiniciar(textoDelEditor(source));
+  finFuente_ = endOfText(source);
   CargarSimbolosProyecto(model);
   RegistrarRutinas();
   FalloCompilacion = false;
 
-  if (Parse() != 0) {
+  int parsed = 1;
+  try {
+    parsed = Parse();
+  } catch (const ScannerError& e) {
+    Diagnosticos.push_back({e.linea, e.columna, e.what()});
+    throw;
+  }
+  // The messages reach the panes now, and with them their diagnostics.
+  Diagnosticos.insert(Diagnosticos.end(), pendientes_.begin(), pendientes_.end());
+  pendientes_.clear();
+  if (parsed != 0) {
     lineas_.reclaim(Compilador);
     route(ListaMensajes, Compilador, Parser, lineas_);
     Compilador.emplace_back("====================");

@@ -147,8 +147,15 @@ void Scanner::reset() {
   mensajes_.clear();
   position_ = 0;
   lines_ = 0;
+  lineStart_ = 0;
+  tokenLine_ = tokenColumn_ = 1;
   atEnd_ = false;
   value_ = TOperando{};
+}
+
+void Scanner::markToken(size_t start) {
+  tokenLine_ = lines_ + 1;
+  tokenColumn_ = static_cast<int32_t>(start - lineStart_) + 1;
 }
 
 // Each rule reads the longest text its token may take. When the text a rule could still
@@ -167,6 +174,7 @@ int Scanner::nextToken() {
     const CharClass& c = classOf(s[start]);
     switch (c.kind) {
       case Kind::End:
+        markToken(start);
         atEnd_ = true;
         return tok::Fin;
       case Kind::Blank:
@@ -174,8 +182,11 @@ int Scanner::nextToken() {
         while (classOf(s[position_]).kind == Kind::Blank);
         continue;
       case Kind::Newline:
+        // The line's CR reads as a blank; its text ends before it.
+        markToken(start > lineStart_ && s[start - 1] == '\r' ? start - 1 : start);
         ++position_;
         ++lines_;
+        lineStart_ = position_;
         return tok::NEWLINE;
       case Kind::Comment:
         skipComment(start + 1);
@@ -243,6 +254,8 @@ int Scanner::nextToken() {
   }
 
   position_ = start + length;
+  markToken(start);
+  value_.Columna = tokenColumn_;
   // A keyword keeps its text as written, a name is upper case, and a CR in a literal
   // reads as a space. Values are short: push_back stays inline where assign() calls out.
   const bool upperCase = token == tok::IDENTIFIER;
@@ -262,12 +275,14 @@ int Scanner::nextToken() {
 }
 
 void Scanner::overflow(size_t start) {
+  markToken(start);
   position_ = start + kMaxLexema + 1;
-  throw ScannerError("LexLib: yytext overflow");
+  throw ScannerError("LexLib: yytext overflow", tokenLine_, tokenColumn_);
 }
 
 // The character stands alone; the token keeps the previous value.
 int Scanner::illegal(size_t start) {
+  markToken(start);
   position_ = start + 1;
   ui_.showMessage("Lex-> Caracter Illegal");
   return tok::ILLEGAL;

@@ -11,10 +11,14 @@
 
 namespace veltra::compiler {
 
-// A fatal scanner error; its message starts with "LexLib: ".
+// A fatal scanner error; its message starts with "LexLib: ". It stands at the start of the
+// lexeme that overflowed.
 class ScannerError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  ScannerError(const std::string& message, int32_t linea, int32_t columna)
+      : std::runtime_error(message), linea(linea), columna(columna) {}
+  int32_t linea;
+  int32_t columna;
 };
 
 // Longest-match scanner over the whole source held in memory. A token is the longest text
@@ -43,16 +47,26 @@ class Scanner {
   int64_t consumed() const { return static_cast<int64_t>(position_); }
   int lines() const { return lines_; }
 
+  // Where the last token returned starts (a line end stands where its line's text ends);
+  // the end of input stands at the end of the text.
+  int32_t tokenLine() const { return tokenLine_; }
+  int32_t tokenColumn() const { return tokenColumn_; }
+  bool atEnd() const { return atEnd_; }
+
  private:
   [[noreturn]] void overflow(size_t start);
   void skipComment(size_t from);
   int illegal(size_t start);
+  void markToken(size_t start);
 
   std::vector<std::string>& mensajes_;
   util::UserInterface& ui_;
   std::string source_;
   size_t position_ = 0;  // of the next character to read, at most source_.size()
   int lines_ = 0;
+  size_t lineStart_ = 0;  // position of the current line's first character
+  int32_t tokenLine_ = 1;
+  int32_t tokenColumn_ = 1;
   bool atEnd_ = false;
   TOperando value_;
 };

@@ -62,13 +62,14 @@ void Compiler::pushTrace(std::string_view head, std::initializer_list<std::strin
   line.addTo(ListaMensajes, lineas_);
 }
 
-void Compiler::Report(int32_t lineaFuente, std::string_view text) {
-  ListaMensajes.push_back(sb("Línea: ") + std::to_string(lineaFuente));
-  ReportSinLinea(text);
+void Compiler::Report(const TOperando& donde, std::string_view text) {
+  ListaMensajes.push_back(sb("Línea: ") + std::to_string(donde.Linea));
+  ReportSinLinea(donde, text);
 }
 
-void Compiler::ReportSinLinea(std::string_view text) {
+void Compiler::ReportSinLinea(const TOperando& donde, std::string_view text) {
   ListaMensajes.emplace_back(text);
+  pendientes_.push_back({donde.Linea, donde.Columna, std::string(text)});
   abortRequest = true;
 }
 
@@ -92,8 +93,7 @@ TOperando Compiler::declareVariable(TOperando id, int32_t tipo) {
 TOperando Compiler::declareArray(TOperando id, const TOperando& longitud, int32_t tipo) {
   const int64_t elementos = digitsValue(longitud.Nombre);
   if (elementos < 1 || elementos > 255) {
-    Report(longitud.Linea,
-           "Error : la longitud del array " + id.Nombre + " ha de estar entre 1 y 255");
+    Report(longitud, "Error : la longitud del array " + id.Nombre + " ha de estar entre 1 y 255");
     return id;
   }
   id.Clase = kClaseVariable;
@@ -105,9 +105,10 @@ TOperando Compiler::declareArray(TOperando id, const TOperando& longitud, int32_
   return id;
 }
 
-void Compiler::checkDeclarationOrder() {
+void Compiler::checkDeclarationOrder(const TOperando& declaracion) {
   if (FaseDeclaracion > 0) {
-    ReportSinLinea("Error 1: Las variables han de ser declaradas al principio del programa");
+    ReportSinLinea(declaracion,
+                   "Error 1: Las variables han de ser declaradas al principio del programa");
   }
 }
 
@@ -134,12 +135,12 @@ TOperando Compiler::realLiteral(TOperando literal) {
 // A name as a value: a named constant loads its value; a variable loads itself, or its
 // address when it is a call argument.
 TOperando Compiler::namedValue(TOperando referencia, bool argument) {
-  const ClaseYTipo ct = claseYTipo(referencia.Nombre, false);
+  const ClaseYTipo ct = claseYTipo(referencia, false);
   referencia.Clase = ct.clase;
   referencia.Tipo = ct.tipo;
   const std::string_view prefix = argument ? "parametro de llamada " : "Expresion: ";
   if (referencia.Clase == kClaseConstante) {
-    referencia.Nombre = valorConstante(referencia.Nombre);
+    referencia.Nombre = valorConstante(referencia);
     traceAt(referencia, {prefix, argument ? "CTE: " : "Cte ", referencia.Nombre});
     Emit(op::LOAD, referencia);
     return referencia;
@@ -162,20 +163,19 @@ TOperando Compiler::stringConstant(TOperando cadena) {
   Insert(cadena, kSinSituar, kSinSituar);
   if (abortRequest) return cadena;
   traceAt(cadena, {"CONST_ARRAY_OF_CHAR ", cadena.Nombre});
-  cadena.Tipo = tipoDe(cadena.Nombre);
+  cadena.Tipo = tipoDe(cadena);
   Emit(op::LOAD, cadena);
   return cadena;
 }
 
 TOperando Compiler::variableReference(TOperando id, bool indexed) {
-  const ClaseYTipo ct = claseYTipo(id.Nombre, true);
+  const ClaseYTipo ct = claseYTipo(id, true);
   id.Tipo = ct.tipo;
   id.Clase = ct.clase;
   if (!indexed && esArray(id.Tipo)) {
-    Report(id.Linea, "Error 2: la variable " + id.Nombre + " es un array. Debe acceder con []");
+    Report(id, "Error 2: la variable " + id.Nombre + " es un array. Debe acceder con []");
   } else if (indexed && !esArray(id.Tipo)) {
-    Report(id.Linea,
-           "Error 3: la variable " + id.Nombre + " no es un array. No debe acceder con []");
+    Report(id, "Error 3: la variable " + id.Nombre + " no es un array. No debe acceder con []");
   }
   return id;
 }
@@ -203,8 +203,8 @@ void Compiler::comparison(const TOperando& relop) {
 
 void Compiler::assignment(const TOperando& destino) {
   traceAt(destino, {"= ", destino.Nombre});
-  if (claseDe(destino.Nombre) == kClaseConstante) {
-    Report(destino.Linea, destino.Nombre + " es una constante");
+  if (claseDe(destino) == kClaseConstante) {
+    Report(destino, destino.Nombre + " es una constante");
     return;
   }
   Emit(esArray(destino.Tipo) ? op::STX : op::STORE, destino);
@@ -274,13 +274,13 @@ void Compiler::stepMark(const TOperando& forToken) {
 
 void Compiler::stepVariable(TOperando referencia) {
   if (esArray(referencia.Tipo)) {
-    Report(referencia.Linea,
+    Report(referencia,
            "Error 4: STEP no puede ser una variable de tipo array " + referencia.Nombre + "[]");
     return;
   }
   traceAt(referencia, {"Expresion: Variable ", referencia.Nombre});
   referencia.Clase = kClaseVariable;
-  referencia.Tipo = tipoDe(referencia.Nombre);
+  referencia.Tipo = tipoDe(referencia);
   Emit(op::LOAD, std::move(referencia));
 }
 
@@ -293,14 +293,14 @@ void Compiler::next(const TOperando& forToken) {
 void Compiler::subStart(TOperando nombre) {
   if (FaseDeclaracion == 0) FaseDeclaracion = 1;
   if (FaseDeclaracion > 1) {
-    Report(nombre.Linea,
+    Report(nombre,
            "Las funciones han de ser declaradas al principio del programa despues de las "
            "variables");
     return;
   }
   if (AmbitoActual >= kAmbitos) {
-    Report(nombre.Linea, "Error : demasiadas subfunciones anidadas en " + nombre.Nombre +
-                             " (como mucho " + std::to_string(kAmbitos - 1) + ")");
+    Report(nombre, "Error : demasiadas subfunciones anidadas en " + nombre.Nombre +
+                       " (como mucho " + std::to_string(kAmbitos - 1) + ")");
     return;
   }
   nombre.Clase = kClaseRutina;
@@ -311,7 +311,7 @@ void Compiler::subStart(TOperando nombre) {
   ++AmbitoActual;
   TablaAmbitos[static_cast<size_t>(AmbitoActual)] = cut(nombre.Nombre, 30);
   if (nombre.Nombre.size() > 30) {
-    ReportSinLinea("Error : Nombre de subfuncion demasiado largo " + nombre.Nombre);
+    ReportSinLinea(nombre, "Error : Nombre de subfuncion demasiado largo " + nombre.Nombre);
   }
 }
 
@@ -338,14 +338,14 @@ constexpr std::string_view kReturnEnMain =
 }
 
 void Compiler::returnInteger(const TOperando& returnToken, TOperando literal) {
-  if (AmbitoActual == 1) return Report(returnToken.Linea, kReturnEnMain);
+  if (AmbitoActual == 1) return Report(returnToken, kReturnEnMain);
   literal = integerLiteral(std::move(literal));
   traceAt(literal, {"return NUMBER: ", literal.Nombre});
   Emit(op::RET, std::move(literal));
 }
 
 void Compiler::returnReal(const TOperando& returnToken, TOperando literal) {
-  if (AmbitoActual == 1) return Report(returnToken.Linea, kReturnEnMain);
+  if (AmbitoActual == 1) return Report(returnToken, kReturnEnMain);
   literal.Clase = kClaseConstante;
   literal.Tipo = kTipoFloat;
   traceAt(literal, {"return REALNUMBER: ", literal.Nombre});
@@ -353,15 +353,15 @@ void Compiler::returnReal(const TOperando& returnToken, TOperando literal) {
 }
 
 void Compiler::returnVariable(const TOperando& returnToken, TOperando id) {
-  if (AmbitoActual == 1) return Report(returnToken.Linea, kReturnEnMain);
+  if (AmbitoActual == 1) return Report(returnToken, kReturnEnMain);
   id.Clase = kClaseVariable;
-  id.Tipo = tipoDe(id.Nombre);
+  id.Tipo = tipoDe(id);
   traceAt(id, {"return VARIABLE: ", id.Nombre});
   Emit(op::RET, std::move(id));
 }
 
 void Compiler::returnNothing(TOperando token) {
-  if (AmbitoActual == 1) return Report(token.Linea, kReturnEnMain);
+  if (AmbitoActual == 1) return Report(token, kReturnEnMain);
   token.Nombre = "0";
   token.Clase = kClaseConstante;
   token.Tipo = kTipoLong;
@@ -399,7 +399,7 @@ TOperando Compiler::countNext(TOperando lista) {
 bool Compiler::call(const TOperando& nombre, const TOperando& argumentos) {
   const std::optional<int> k = buscarRutina(nombre.Nombre);
   if (!k) {
-    Report(nombre.Linea, "Error 5: no existe la funcion " + nombre.Nombre);
+    Report(nombre, "Error 5: no existe la funcion " + nombre.Nombre);
     return false;
   }
   std::string detalle;
@@ -413,12 +413,12 @@ bool Compiler::call(const TOperando& nombre, const TOperando& argumentos) {
     }
   }
   if (!detalle.empty()) {
-    Report(nombre.Linea, "parametro incorrecto: " + detalle);
+    Report(nombre, "parametro incorrecto: " + detalle);
     return false;
   }
   const TOperando& entrada = TablaSimbolos[*k];
   if (count(argumentos) != entrada.NumParametros) {
-    Report(nombre.Linea, sb("Error 6: número de parametros incorrecto"));
+    Report(nombre, sb("Error 6: número de parametros incorrecto"));
     return false;
   }
   TOperando cuenta = entrada;
@@ -450,9 +450,9 @@ void Compiler::print(const TOperando& printToken, const TOperando& x, const TOpe
   const int64_t fila = digitsValue(x.Nombre);
   const int64_t columna = digitsValue(y.Nombre);
   if (fila != 0 && fila != 1) {
-    return Report(x.Linea, "Error PRINT x,y, \"TEXTO\"  x solo puede ser 0 o 1");
+    return Report(x, "Error PRINT x,y, \"TEXTO\"  x solo puede ser 0 o 1");
   }
-  if (columna >= 16) return Report(y.Linea, "Error PRINT x,y, \"TEXTO\"  y ha de ser < 16");
+  if (columna >= 16) return Report(y, "Error PRINT x,y, \"TEXTO\"  y ha de ser < 16");
   traceAt(printToken, {"PRINT ", items.Nombre, " elementos"});
   TOperando operando;
   operando.Tipo = count(items);

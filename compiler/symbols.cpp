@@ -36,7 +36,7 @@ void Compiler::Insert(TOperando record, uint8_t bloque, uint8_t offset) {
   if (abortRequest) return;
   if (TablaSimbolos.findByName(record.Nombre)) {
     if (record.Clase != kClaseConstante) {
-      Report(record.Linea, "Error 8: Nombre duplicado " + record.Nombre);
+      Report(record, "Error 8: Nombre duplicado " + record.Nombre);
       return;
     }
     // A string constant is stored once; other literals at every occurrence.
@@ -50,8 +50,7 @@ void Compiler::Insert(TOperando record, uint8_t bloque, uint8_t offset) {
   record.Bloque = bloque;
   record.Offset = offset;
   if (TablaSimbolos.full()) {
-    FalloCompilacion = true;
-    modal("Excedido el numero de elementos de actualtabla");
+    modalFailure("Excedido el numero de elementos de actualtabla", record);
     abortRequest = true;
     return;
   }
@@ -62,12 +61,12 @@ void Compiler::AddParameter(const TOperando& record) {
   if (abortRequest || TablaSimbolos.count() == 0) return;
   TOperando& rutina = TablaSimbolos.last();
   if (rutina.NumParametros >= kMaxParametros) {
-    Report(record.Linea, "Error 13: Alcanzado el numero maximo de parametros.");
+    Report(record, "Error 13: Alcanzado el numero maximo de parametros.");
     return;
   }
   for (const TParametro& parametro : rutina.Parametros) {
     if (parametro.Nombre == record.Nombre) {
-      Report(record.Linea, "Error 14: Variable local repetida");
+      Report(record, "Error 14: Variable local repetida");
       return;
     }
   }
@@ -87,22 +86,22 @@ std::optional<int32_t> Compiler::parameterType(std::string_view nombre) const {
 }
 
 // The entry a name stands for as a value; a missing name or a routine is reported.
-const TOperando* Compiler::valueEntry(std::string_view nombre, std::string_view undeclared,
+const TOperando* Compiler::valueEntry(const TOperando& nombre, std::string_view undeclared,
                                       std::string_view invalid, std::string_view invalidEnd) {
-  const std::optional<int> k = TablaSimbolos.findByNameOrAlias(nombre);
+  const std::optional<int> k = TablaSimbolos.findByNameOrAlias(nombre.Nombre);
   if (!k) {
-    ReportSinLinea(std::string(undeclared) + std::string(nombre) + " no declarada");
+    ReportSinLinea(nombre, std::string(undeclared) + nombre.Nombre + " no declarada");
     return nullptr;
   }
   const TOperando& entrada = TablaSimbolos[*k];
   if (entrada.Clase == kClaseConstante || entrada.Clase == kClaseVariable) return &entrada;
-  ReportSinLinea(std::string(invalid) + std::string(nombre) + std::string(invalidEnd));
+  ReportSinLinea(nombre, std::string(invalid) + nombre.Nombre + std::string(invalidEnd));
   return nullptr;
 }
 
-Compiler::ClaseYTipo Compiler::claseYTipo(std::string_view nombre, bool tipoPrimero) {
+Compiler::ClaseYTipo Compiler::claseYTipo(const TOperando& nombre, bool tipoPrimero) {
   if (abortRequest) return {};
-  if (const auto tipo = parameterType(nombre)) return {kClaseVariable, *tipo};
+  if (const auto tipo = parameterType(nombre.Nombre)) return {kClaseVariable, *tipo};
   static const std::string kNoValido = sb(" no válido");
   const TOperando* e =
       tipoPrimero ? valueEntry(nombre, "Error 9: Variable ", "Error 10: Tipo de ", " no valido")
@@ -111,20 +110,20 @@ Compiler::ClaseYTipo Compiler::claseYTipo(std::string_view nombre, bool tipoPrim
   return {e->Clase, e->Tipo};
 }
 
-int32_t Compiler::tipoDe(std::string_view nombre) {
+int32_t Compiler::tipoDe(const TOperando& nombre) {
   return claseYTipo(nombre, true).tipo;
 }
 
-int32_t Compiler::claseDe(std::string_view nombre) {
+int32_t Compiler::claseDe(const TOperando& nombre) {
   return claseYTipo(nombre, false).clase;
 }
 
-std::string Compiler::valorConstante(std::string_view nombre) {
+std::string Compiler::valorConstante(const TOperando& nombre) {
   if (abortRequest) return {};
-  if (const std::optional<int> k = TablaSimbolos.findByAlias(nombre)) {
+  if (const std::optional<int> k = TablaSimbolos.findByAlias(nombre.Nombre)) {
     return TablaSimbolos[*k].Nombre;
   }
-  ReportSinLinea("Error : Cte " + std::string(nombre) + " no declarada");
+  ReportSinLinea(nombre, "Error : Cte " + nombre.Nombre + " no declarada");
   return {};
 }
 

@@ -19,6 +19,12 @@ void Compiler::syntaxError(std::string_view message) {
   while (c > 0 && at(c - 1) != '\r') --c;
   const int64_t column = n - c;
 
+  // The offending token is the look-ahead, the last one scanned.
+  Diagnostico d =
+      scanner.atEnd() ? finFuente_ : Diagnostico{scanner.tokenLine(), scanner.tokenColumn(), {}};
+  d.texto = message;
+  pendientes_.push_back(std::move(d));
+
   ListaMensajes.push_back(std::string(message) + ": character  " + std::to_string(n) + " linea " +
                           std::to_string(scanner.lines() + 1) + " char " + std::to_string(column));
   std::string text;

@@ -50,17 +50,17 @@ TEST(CompileCommand, CorrectProgramPrintsStageLinesAndExitsZero) {
   const CliRun r = run({source.string()});
   EXPECT_EQ(r.code, 0) << r.err;
   const std::string t(kTime);
-  EXPECT_THAT(lines(r.out),
-              ElementsAre(MatchesRegex(t + " \\.\\.\\.Compilando\\.\\.\\."),
-                          MatchesRegex(t + " Sintaxis Comprobada"),
-                          MatchesRegex(t + " Generadas Instrucciones Temporales"),
-                          MatchesRegex(t + " Generadas Instrucciones Finales"),
-                          MatchesRegex(t + " Generado código interpretable"),
-                          "====================",
-                          MatchesRegex(t + "   Comprobado\\. Compilado sin errores\\. "),
-                          "Nº de instrucciones: 4", "Memoria libre: 100%", "",
-                          "Puede transferir al programa al regulador mediante el menú "
-                          "Programa->Transferir o bien mediante la Tecla F10"));
+  EXPECT_THAT(
+      lines(r.out),
+      ElementsAre(MatchesRegex(t + " \\.\\.\\.Compilando\\.\\.\\."),
+                  MatchesRegex(t + " Sintaxis Comprobada"),
+                  MatchesRegex(t + " Generadas Instrucciones Temporales"),
+                  MatchesRegex(t + " Generadas Instrucciones Finales"),
+                  MatchesRegex(t + " Generado código interpretable"), "====================",
+                  MatchesRegex(t + "   Comprobado\\. Compilado sin errores\\. "),
+                  "Nº de instrucciones: 4", "Memoria libre: 100%", "",
+                  "Puede transferir al programa al regulador mediante el menú "
+                  "Programa->Transferir o bien mediante la Tecla F10"));
   EXPECT_EQ(r.err, "");
 }
 
@@ -81,6 +81,65 @@ TEST(CompileCommand, SemanticErrorPrintsItsLinesInUtf8) {
   EXPECT_EQ(r.code, 1);
   EXPECT_THAT(lines(r.out), ElementsAre("Línea: 1", "Error 6: número de parametros incorrecto",
                                         "====================", ::testing::_));
+}
+
+// Each error once more on stderr as compilers write it, at its token; an error at the end
+// of the input stands on the file's last line, past its text.
+TEST(CompileCommand, GccDiagnosticsPointAtTheOffendingToken) {
+  const struct {
+    const char* name;
+    const char* program;
+    int code;
+    const char* diagnostic;
+  } cases[] = {
+      {"syntax", "DIM x AS LONG\nx = 1\nx = * 2\n", 1, ":3:5: error: syntax error"},
+      {"semantic", "DIM x AS INTEGER\nDIM X AS BYTE\n", 1,
+       ":2:5: error: Error 8: Nombre duplicado X"},
+      {"undeclared", "DIM x AS LONG\nx = 1 + zz\n", 1,
+       ":2:9: error: Error 9: Variable ZZ no declarada"},
+      {"utf8", "Beep(1, 2)\n", 1, ":1:1: error: Error 6: número de parametros incorrecto"},
+      {"end of input", "DIM x AS LONG\r\nIF x > 1 THEN\r\n  x = 2", 1, ":3:8: error: syntax error"},
+      {"end after a break", "DIM x AS LONG\nWHILE x < 3\n", 1, ":2:12: error: syntax error"},
+      {"line end", "DIM i AS LONG\nFOR i = 1 TO 10\n", 1, ":2:16: error: syntax error"},
+      {"scanner", "DIM x AS LONG\n  x = 1 + \"", 1, ":2:11: error: syntax error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const std::string source = dir.write("d.bas", c.program).string();
+    const CliRun plain = run({source});
+    const CliRun r = run({source, "--diagnostics", "gcc"});
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.out, plain.out);
+    EXPECT_EQ(r.err, plain.err + source + c.diagnostic + "\n");
+  }
+}
+
+TEST(CompileCommand, GccDiagnosticsOfALexemeOverflowStandAtItsStart) {
+  testing::TempDir dir;
+  const auto source =
+      dir.write("l.bas", "DIM x AS LONG\n x = " + std::string(300, 'q') + "\n").string();
+  const CliRun r = run({source, "--diagnostics", "gcc"});
+  EXPECT_EQ(r.code, 3);
+  EXPECT_EQ(r.err, "LexLib: yytext overflow\n" + source + ":2:6: error: LexLib: yytext overflow\n");
+}
+
+TEST(CompileCommand, TheProjectBesideTheSourceIsUsedAndSaidSo) {
+  testing::TempDir dir;
+  veltra::testing::RecordingUi ui;
+  project::ProjectModel model;
+  model.FicheroProyecto = (dir / "s.kvx").string();
+  model.SGLong[2].nombre = "Contador";
+  ASSERT_TRUE(project::writeProjectFile(model, ui));
+  const auto source = dir.write("s.bas", "Contador = Contador + 1\n");
+  const CliRun r = run({source.string()});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(r.err, "Se usa el proyecto que está junto al fuente: " + model.FicheroProyecto + "\n");
+  // A project named on the command line wins, and nothing is said.
+  const auto other = dir.write("o.kvx", "[CONFIG]\r\nCodigo=1\r\n");
+  const CliRun named = run({source.string(), "--project", other.string()});
+  EXPECT_EQ(named.code, 1);
+  EXPECT_EQ(named.err, "");
 }
 
 TEST(CompileCommand, WritesTheParserAndIntermediatePanes) {
@@ -165,6 +224,7 @@ TEST(CompileCommand, UsageErrorsExitTwo) {
            {dir.path().string()},
            {source, "--settings", (dir / "missing.ini").string()},
            {source, "--image"},
+           {source, "--diagnostics", "msvc"},
        }) {
     const CliRun r = run(args);
     EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);
@@ -183,8 +243,8 @@ std::string readBytes(const std::filesystem::path& path) {
 TEST(CompileCommand, WritesTheImageAndItsListingByteExact) {
   testing::TempDir dir;
   const auto source = dir.write("p.bas", "x = 300\r\n");
-  const auto settings = dir.write("s.ini",
-                                  "[parametros]\r\nInicio_Basic=4096\r\nInicio_Bios=8192\r\n");
+  const auto settings =
+      dir.write("s.ini", "[parametros]\r\nInicio_Basic=4096\r\nInicio_Bios=8192\r\n");
   project::ProjectModel model;
   model.SGInteger[0].nombre = "X";
   model.SGZurs[0].codigo = "9";
@@ -192,19 +252,19 @@ TEST(CompileCommand, WritesTheImageAndItsListingByteExact) {
   model.FicheroProyecto = (dir.path() / "p.kvx").string();
   veltra::testing::RecordingUi ui;
   ASSERT_TRUE(project::writeProjectFile(model, ui));
-  const CliRun r = run({source.string(), "--project", model.FicheroProyecto, "--settings",
-                        settings.string(), "--image", (dir / "p.bin").string(), "--memo",
-                        (dir / "memo.txt").string()});
+  const CliRun r =
+      run({source.string(), "--project", model.FicheroProyecto, "--settings", settings.string(),
+           "--image", (dir / "p.bin").string(), "--memo", (dir / "memo.txt").string()});
   ASSERT_EQ(r.code, 0) << r.out << r.err;
 
   std::string expected = {char(0xE2), 0, 4, 0, 10, 9, 4, 0, 0, 0};
   for (char unit = 1; unit < 10; ++unit) expected += std::string{unit, 0, 0, 0, 0};
   expected += char(20) + std::string(40, '\0') + char(20) + std::string(100, '\0');
-  expected += std::string{0x0C, 0, 5, 2, 0, 0, 0};             // JMP 2
-  expected += std::string{1, 5, 0, 0x2C, 1, 0, 0};             // LOAD 300
-  expected += std::string{0, 1, 1, 2, 0, 0, 0};                // STORE X (INTEGER) @2,0
-  expected += std::string{0x0D, 0, 0, 0, 0, 0, 0};             // FINPRG
-  expected += '\0';                                            // no string constants
+  expected += std::string{0x0C, 0, 5, 2, 0, 0, 0};  // JMP 2
+  expected += std::string{1, 5, 0, 0x2C, 1, 0, 0};  // LOAD 300
+  expected += std::string{0, 1, 1, 2, 0, 0, 0};     // STORE X (INTEGER) @2,0
+  expected += std::string{0x0D, 0, 0, 0, 0, 0, 0};  // FINPRG
+  expected += '\0';                                 // no string constants
   // Checksum: 4 + 10 + (9 + 4) + (1 + ... + 9) + 20 + 20 + 19 + 51 + 4 + 13 = 199.
   expected += char(199);
   expected += '\0';  // L = 226: the pad byte makes the length even
@@ -222,8 +282,8 @@ TEST(CompileCommand, TooLargeProgramFailsAndWritesNoImage) {
   const auto source = dir.write("p.bas", "DIM x AS LONG\r\nx = 1\r\n");
   const auto settings =
       dir.write("s.ini", "[parametros]\r\nInicio_Basic=16384\r\nInicio_Bios=16500\r\n");
-  const CliRun r = run({source.string(), "--settings", settings.string(), "--image",
-                        (dir / "p.bin").string()});
+  const CliRun r =
+      run({source.string(), "--settings", settings.string(), "--image", (dir / "p.bin").string()});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(lines(r.out).back(), ">>>>>> Programa demasiado grande. ");
   EXPECT_FALSE(std::filesystem::exists(dir / "p.bin"));

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ namespace {
 // veltra-cli as a child, its output (both streams) on a pipe; the environment is the test's.
 class VeltraCliProcess {
  public:
-  explicit VeltraCliProcess(std::vector<std::string> args) {
+  explicit VeltraCliProcess(std::vector<std::string> args,
+                            const std::string& program = VELTRA_CLI_PATH) {
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
@@ -24,10 +26,10 @@ class VeltraCliProcess {
       dup2(out[1], 1);
       dup2(out[1], 2);
       close(out[0]);
-      std::vector<char*> argv{const_cast<char*>(VELTRA_CLI_PATH)};
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
-      execv(VELTRA_CLI_PATH, argv.data());
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
     close(out[1]);
@@ -72,8 +74,8 @@ struct CliResult {
   std::string out;
 };
 
-CliResult VeltraCli(std::vector<std::string> args) {
-  VeltraCliProcess cli(std::move(args));
+CliResult VeltraCli(std::vector<std::string> args, const std::string& program = VELTRA_CLI_PATH) {
+  VeltraCliProcess cli(std::move(args), program);
   const int code = cli.Wait();
   return {code, cli.output};
 }
@@ -133,6 +135,29 @@ TEST(CliTransfer, CtrlCEndsTheTransferCleanly) {
   const std::string json = testing::TempDir::read(dump);
   EXPECT_NE(json.find("\"end_programming\": 0"), std::string::npos);
   EXPECT_NE(json.find("\"mode\": \"bios\""), std::string::npos);
+}
+
+// A copy of the program with no ../lib beside it: compiling needs no bus library; a command
+// that talks to a line says the library is missing instead of finding no controller.
+TEST(CliTransfer, OnlyTheLineCommandsLoadTheBusLibrary) {
+  testing::TempDir dir;
+  std::filesystem::create_directory(dir / "bin");
+  const std::string program = (dir / "bin" / "veltra-cli").string();
+  std::filesystem::copy_file(VELTRA_CLI_PATH, program);
+  const auto image = dir / "image.bin";
+  const CliResult compiled = VeltraCli({"compile", kExample + "deposito.bas", "--project",
+                                        kExample + "deposito.kvx", "--image", image.string()},
+                                       program);
+  EXPECT_EQ(compiled.code, 0) << compiled.out;
+  EXPECT_GT(std::filesystem::file_size(image), 8u);
+
+  const CliResult scan = VeltraCli({"scan", "--port", "1", "--link", "rs", "--settings",
+                                    std::string(VELTRA_SOURCE_DIR) + "/resources/veltra.ini"},
+                                   program);
+  EXPECT_EQ(scan.code, 3) << scan.out;
+  EXPECT_NE(scan.out.find("no se puede cargar la biblioteca de comunicaciones libDriverQ5.so"),
+            std::string::npos)
+      << scan.out;
 }
 
 }  // namespace

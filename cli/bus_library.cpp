@@ -1,0 +1,92 @@
+// The bus library's exports, as veltra-cli reaches them: the library is opened on the first
+// call, so the commands that never talk to a line (compile, project) never load it, start
+// its worker or wait for it at exit. The program's RUNPATH ($ORIGIN/../lib) finds it.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "busdriver/driverq5.h"
+
+namespace {
+
+constexpr const char* kLibrary = "libDriverQ5.so";
+
+// Without the library no port was ever opened, so there is nothing to close: the command
+// ends here with its reason (an engine would take a failing call for "no answer").
+[[noreturn]] void unavailable(const char* reason) {
+  std::cout.flush();
+  std::cerr << "veltra-cli: no se puede cargar la biblioteca de comunicaciones " << kLibrary << ": "
+            << (reason != nullptr ? reason : "") << std::endl;
+  std::exit(3);
+}
+
+void* library() {
+  static void* const handle = [] {
+    void* h = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (h == nullptr) unavailable(dlerror());
+    return h;
+  }();
+  return handle;
+}
+
+template <typename Function>
+Function* resolve(Function*, const char* name) {
+  void* symbol = dlsym(library(), name);
+  if (symbol == nullptr) unavailable(dlerror());
+  return reinterpret_cast<Function*>(symbol);
+}
+
+}  // namespace
+
+// Each export the commands call, forwarded to the library's own, looked up once.
+#define VELTRA_FORWARD(result, name, params, args)       \
+  extern "C" result name params {                        \
+    static auto* const target = resolve(&::name, #name); \
+    return target args;                                  \
+  }
+
+VELTRA_FORWARD(int16_t, PedirCommLibre,
+               (uint8_t kmx, uint8_t canal, uint16_t bitsTx, uint16_t bitsRx, uint8_t reintentos,
+                uint8_t* buffer),
+               (kmx, canal, bitsTx, bitsRx, reintentos, buffer))
+VELTRA_FORWARD(int16_t, PedirCommLibreRs,
+               (uint8_t kmx, uint8_t tamTx, uint8_t tamRx, uint32_t timeout, uint8_t* buffer),
+               (kmx, tamTx, tamRx, timeout, buffer))
+VELTRA_FORWARD(int16_t, DevolverCommLibre, (int16_t * estado, uint16_t* bitsRx, uint8_t* buffer),
+               (estado, bitsRx, buffer))
+VELTRA_FORWARD(bool, EscribirByteRegulador,
+               (uint8_t kmx, bool rs, uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                uint8_t dato),
+               (kmx, rs, codigo, bloque, inicio, dato))
+VELTRA_FORWARD(bool, EscribirBloqueMemoriaRegulador,
+               (uint8_t kmx, bool rs, uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                uint16_t tamano, const uint8_t* buffer),
+               (kmx, rs, codigo, bloque, inicio, tamano, buffer))
+VELTRA_FORWARD(bool, LeerBloqueEpromRegulador,
+               (uint8_t kmx, bool rs, uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                uint16_t tamano, uint8_t* buffer),
+               (kmx, rs, codigo, bloque, inicio, tamano, buffer))
+VELTRA_FORWARD(bool, EscribirBloqueEpromRegulador,
+               (uint8_t kmx, bool rs, uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                uint16_t tamano, const uint8_t* buffer),
+               (kmx, rs, codigo, bloque, inicio, tamano, buffer))
+VELTRA_FORWARD(void, AnadirLecturaVLN2,
+               (uint8_t kmx, uint8_t canal, uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                uint16_t tamanio, uint8_t tipo, const char* modem),
+               (kmx, canal, codigo, bloque, inicio, tamanio, tipo, modem))
+VELTRA_FORWARD(void, LeerMemoriaVLN2,
+               (uint8_t kmx, uint8_t canal, uint16_t codigo, uint16_t bloque, uint16_t inicio,
+                uint16_t tamanio, uint8_t* buffer),
+               (kmx, canal, codigo, bloque, inicio, tamanio, buffer))
+VELTRA_FORWARD(void, EscribirMemoriaVLN2,
+               (uint8_t kmx, uint8_t canal, uint16_t codigo, uint16_t bloque, uint16_t inicio,
+                uint16_t tamanio, const uint8_t* buffer),
+               (kmx, canal, codigo, bloque, inicio, tamanio, buffer))
+VELTRA_FORWARD(void, QuitarVln2, (uint8_t kmx, uint8_t canal, uint16_t codigo),
+               (kmx, canal, codigo))
+VELTRA_FORWARD(void, MostrarInfoVLN2, (uint8_t kmx, uint8_t canal, uint16_t codigo),
+               (kmx, canal, codigo))
+VELTRA_FORWARD(void, PonerMemoriACeroSifallo, (bool aCero), (aCero))
+VELTRA_FORWARD(void, DelayEntreTranmisiones, (int32_t delay), (delay))
