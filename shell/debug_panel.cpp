@@ -181,4 +181,9 @@ void DebugPanel::showAddressColumns(bool show) {
   }
 }
 
+void DebugPanel::activated(bool mostrarColumnas) {
+  showAddressColumns(mostrarColumnas);
+  sgEeprom_->setColumnWidth(0, 80);
+}
+
 }  // namespace veltra::shell

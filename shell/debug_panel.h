@@ -49,6 +49,9 @@ class DebugPanel : public QWidget {
 
   // "MostrarColumnas": the watch grid's "Bloque" and "Offset" columns 45 wide or hidden.
   void showAddressColumns(bool show);
+  // The main window was activated: the address columns as "MostrarColumnas" says, the
+  // EEPROM grid's label column 80 wide.
+  void activated(bool mostrarColumnas);
 
  private:
   QWidget* buildVariables();

@@ -212,7 +212,11 @@ void IdeDebugger::quitarDeLaLista() {
 }
 
 void IdeDebugger::refrescarEeprom() {
+  // A second click while the refresh lets the queue run would start a refresh inside it.
+  if (refrescandoEeprom_) return;
+  refrescandoEeprom_ = true;
   eeprom_.Refrescar();
+  refrescandoEeprom_ = false;
 }
 
 void IdeDebugger::informacionRegulador() {

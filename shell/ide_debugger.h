@@ -146,6 +146,7 @@ class IdeDebugger : public QObject, public debugger::DebugUi {
   QTimer timer_;
   bool inlineValues_ = true;
   bool updatingGrid_ = false;
+  bool refrescandoEeprom_ = false;
 };
 
 }  // namespace veltra::shell

@@ -30,6 +30,7 @@
 #include "shell/about_box.h"
 #include "shell/compile_panes.h"
 #include "shell/comunicaciones_window.h"
+#include "shell/debug_panel.h"
 #include "shell/document_printer.h"
 #include "shell/editor_form.h"
 #include "shell/editor_list.h"
@@ -479,6 +480,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && debugPanel_ != nullptr) {
+    debugPanel_->activated(mostrarColumnas_);
+  }
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
     activated_ = true;
     emit firstActivation();

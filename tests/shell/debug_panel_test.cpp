@@ -85,6 +85,9 @@ TEST_F(DebugPanelTest, TheControllerButtonsAndMenuItemsWaitForAControllerFound) 
   }
   window->action(QStringLiteral("DebuggerRun"))->trigger();
   EXPECT_TRUE(calls.escrituras.empty());
+  // "MostrarColumnas" is NO: the watch grid hides "Bloque" and "Offset".
+  EXPECT_TRUE(panel->sgDatos()->isColumnHidden(3));
+  EXPECT_TRUE(panel->sgDatos()->isColumnHidden(4));
   conectar();
   for (QPushButton* b : {panel->botonRun(), panel->botonStop(), panel->botonReset(),
                          panel->botonPasoAPaso(), panel->refrescaEeprom()}) {
@@ -296,6 +299,19 @@ TEST_F(DebugPanelTest, TheEepromTabReadsEightyRowsOnRequest) {
   // The caption is "7 3" (an editor maximised in the frame adds its own name after it).
   EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("7 3 ")))
       << window->windowTitle().toStdString();
+}
+
+TEST_F(DebugPanelTest, DetenerStopsTheEepromRefreshAndASecondClickDoesNotNestIt) {
+  conectar();
+  calls.alLeerEeprom = [this](uint16_t direccion) {
+    if (direccion == 234) panel->refrescaEeprom()->click();
+    if (direccion == 264) panel->detenerEeprom()->click();
+  };
+  panel->refrescaEeprom()->click();
+  EXPECT_EQ(calls.direccionesEeprom, (std::vector<uint16_t>{224, 234, 244, 254, 264}));
+  EXPECT_EQ(celda(panel->sgEeprom(), 4, 4), QStringLiteral("0"));
+  EXPECT_EQ(celda(panel->sgEeprom(), 4, 5), QStringLiteral("."));
+  EXPECT_EQ(celda(panel->sgEeprom(), 5, 1), QString());
 }
 
 TEST_F(DebugPanelTest, TheTrendPlotGrowsWithTicksAndSavesPngAndCsv) {
