@@ -213,7 +213,6 @@ void TFComunicaciones::done(int result) {
     if (busy_ && !engineClosing_) link::FlagAbortar = true;
     if (!com_->ControlesHabilitados) engine_->HabilitarControles(true);
     depurador_ = com_->Cerrar();
-    emit cerrada();
   }
   QDialog::done(result);
 }

@@ -106,9 +106,6 @@ class TFComunicaciones : public QDialog, public link::LinkUi {
   // Closing, any way: writes the settings back and keeps the debugger's port and code.
   void done(int result) override;
 
- signals:
-  void cerrada();
-
  protected:
   // Activation: every showing starts with an empty found list.
   void showEvent(QShowEvent* event) override;

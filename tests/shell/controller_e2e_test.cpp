@@ -283,7 +283,10 @@ TEST_F(ControllerE2e, TheWalkThroughOnTheExampleProject) {
 
   // Back to running freely; "Modificar Valor" gives ARRANQUES a value the program counts on.
   window->debugPanel()->botonPasoAPaso()->click();
-  ASSERT_TRUE(waitFor([&] { return state() == 1; }));
+  ASSERT_TRUE(waitFor([&] {
+    return state() == 1 && memory(7, 14, 1) == 0 && memory(7, 92, 4) == 0;
+  })) << "state "
+      << state() << ", step mode " << memory(7, 14, 1) << ", breakpoint " << memory(7, 92, 4);
   window->debugPanel()->sgDatos()->setCurrentCell(filaWatch(QStringLiteral("ARRANQUES")), 5);
   answers = {QStringLiteral("41")};
   window->debugPanel()->modificarValor()->trigger();
@@ -294,7 +297,10 @@ TEST_F(ControllerE2e, TheWalkThroughOnTheExampleProject) {
     d.bus.Find(1)->Advance(31s);
     return 0;
   });
-  ASSERT_TRUE(waitFor([&] { return valorWatch(QStringLiteral("ARRANQUES")) == "42"; }));
+  ASSERT_TRUE(waitFor([&] { return valorWatch(QStringLiteral("ARRANQUES")) == "42"; }))
+      << "ARRANQUES " << memory(3, 0, 4) << ", state " << state() << ", step mode "
+      << memory(7, 14, 1) << ", pc " << memory(7, 6, 4) << ", grid "
+      << valorWatch(QStringLiteral("ARRANQUES")).toStdString();
   EXPECT_EQ(devices([](sim::Simulation::Devices d) { return d.bus.FindZur(0)->point(5); }), 1)
       << "the pump's output";
 

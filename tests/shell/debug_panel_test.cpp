@@ -169,8 +169,11 @@ TEST_F(DebugPanelTest, RunStopResetAndStepModeWriteTheControlArea) {
   calls.escrituras.clear();
   window->action(QStringLiteral("DebuggerSiguienteInst"))->trigger();
   const auto indice = static_cast<uint8_t>(instruccionDeLinea(4));
-  EXPECT_EQ(calls.escrituras,
-            (std::vector<Escritura>{{"cola", 7, 112, {indice, 0, 0, 0}}, {"byte", 7, 0, {1}}}));
+  EXPECT_EQ(calls.escrituras, (std::vector<Escritura>{{"byte", 7, 112, {indice}},
+                                                      {"byte", 7, 113, {0}},
+                                                      {"byte", 7, 114, {0}},
+                                                      {"byte", 7, 115, {0}},
+                                                      {"byte", 7, 0, {1}}}));
   EXPECT_EQ(window->statusPanel(4)->text(),
             QStringLiteral("F6 a instruccion %1 linea 3").arg(indice));
 
