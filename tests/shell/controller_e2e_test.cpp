@@ -281,12 +281,18 @@ TEST_F(ControllerE2e, TheWalkThroughOnTheExampleProject) {
   ASSERT_TRUE(waitFor([&] { return shell::EditorMarks::hasGlyph(ed, 11) && state() == 0; }));
   EXPECT_FALSE(shell::EditorMarks::hasGlyph(ed, 10));
 
+  // The removed breakpoint reaches the controller with a later refresh (a queued write):
+  // until then a run would stop there again.
+  ASSERT_TRUE(waitFor([&] { return memory(7, 92, 4) == 0; }));
+
   // Back to running freely; "Modificar Valor" gives ARRANQUES a value the program counts on.
   window->debugPanel()->botonPasoAPaso()->click();
   ASSERT_TRUE(waitFor([&] {
     return state() == 1 && memory(7, 14, 1) == 0 && memory(7, 92, 4) == 0;
   })) << "state "
-      << state() << ", step mode " << memory(7, 14, 1) << ", breakpoint " << memory(7, 92, 4);
+      << state() << ", step mode " << memory(7, 14, 1) << ", breakpoint " << memory(7, 92, 4)
+      << ", run-to " << memory(7, 112, 4) << ", pc " << memory(7, 6, 4) << " (line 11 at "
+      << instruccionDeLinea(11) << ", line 12 at " << instruccionDeLinea(12) << ")";
   window->debugPanel()->sgDatos()->setCurrentCell(filaWatch(QStringLiteral("ARRANQUES")), 5);
   answers = {QStringLiteral("41")};
   window->debugPanel()->modificarValor()->trigger();
