@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and shows Veltra at work: a new project, the
+# Installs what is missing, builds the programs, and shows Veltra at work: a new project, the
 # declarations of the example project and its compilation, then the IDE with the
 # example open and a simulated controller on COM1.
 source "$(dirname "$0")/scripts/common.sh"
 cd "$VELTRA_ROOT"
 
 veltra_install_packages
-veltra_build build
+veltra_build_programs build
 
 cli="$VELTRA_ROOT/build/bin/veltra-cli"
 demo="$VELTRA_ROOT/build/demo"

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "busdriver/driverq5.h"
 
@@ -22,9 +24,20 @@ constexpr const char* kLibrary = "libDriverQ5.so";
   std::exit(3);
 }
 
+// The library in the program's ../lib by its full path: a dlopen that a sanitizer runtime
+// intercepts is made from that runtime, whose search path lacks the program's RUNPATH.
+std::string besideProgram() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return (program.parent_path() / ".." / "lib" / kLibrary).lexically_normal().string();
+}
+
 void* library() {
   static void* const handle = [] {
-    void* h = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    const std::string full = besideProgram();
+    void* h = full.empty() ? nullptr : dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (h == nullptr) h = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
     if (h == nullptr) unavailable(dlerror());
     return h;
   }();

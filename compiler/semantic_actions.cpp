@@ -35,7 +35,7 @@ int32_t count(const TOperando& lista) {
 }  // namespace
 
 void Compiler::Emit(uint8_t codigo, TOperando operando) {
-  ListaIntermedia.emplace_back(codigo, std::move(operando), std::string());
+  ListaIntermedia.push_back({codigo, std::move(operando), std::string()});
 }
 
 void Compiler::Trace(std::initializer_list<std::string_view> parts) {

@@ -30,6 +30,7 @@
 #include "shell/about_box.h"
 #include "shell/compile_panes.h"
 #include "shell/comunicaciones_window.h"
+#include "shell/control_state.h"
 #include "shell/debug_panel.h"
 #include "shell/document_printer.h"
 #include "shell/editor_form.h"
@@ -37,6 +38,7 @@
 #include "shell/fif_dialog.h"
 #include "shell/gui_ui.h"
 #include "shell/ide_debugger.h"
+#include "shell/io_panel.h"
 #include "util/atomic_write.h"
 #include "util/file_messages.h"
 #include "util/ini_file.h"
@@ -77,6 +79,7 @@ MainWindow::MainWindow(const ShellPaths& paths, util::UserInterface* ui, QWidget
 
   // Base frame: the document layer, placement and recent files.
   buildLayout();
+  buildProjectWindows();
   buildActions();
   buildMenus();
   buildToolBar();
@@ -125,6 +128,16 @@ MainWindow::MainWindow(const ShellPaths& paths, util::UserInterface* ui, QWidget
   });
   rebuildRecentMenu();
   updateCommands();
+
+  // Last, so that every control of the window and of the I/O panel exists.
+  controlState_ = new TSvgEditIni(this);
+  controlState_->SauveEdit = false;
+  controlState_->SauveDateTimePicker = false;
+  controlState_->SauveCheckBox = false;
+  controlState_->SauveRadioButton = false;
+  controlState_->SauveSpinEdit = false;
+  controlState_->SauveStringGridColumnas = true;
+  TSvgEditIni::restoreAll(paths_.settingsFile);
 }
 
 MainWindow::~MainWindow() {
@@ -242,9 +255,12 @@ QWidget* MainWindow::buildLeftPanel() {
   leftTabs_->addTab(instrucciones, QStringLiteral("Instrucciones"));
 
   projectTree_ = new QTreeWidget;
-  projectTree_->setObjectName(QStringLiteral("ArbolProyecto"));
+  projectTree_->setObjectName(QStringLiteral("TreeProject"));
   projectTree_->setHeaderHidden(true);
+  projectTree_->setExpandsOnDoubleClick(false);
   new QTreeWidgetItem(projectTree_, {QStringLiteral("Ficheros")});
+  connect(projectTree_, &QTreeWidget::itemDoubleClicked, this,
+          [this](QTreeWidgetItem* item) { TreeProjectDblClick(item); });
   leftTabs_->addTab(projectTree_, QStringLiteral("Proyecto"));
   layout->addWidget(leftTabs_, 1);
   return panel;
@@ -310,8 +326,7 @@ void MainWindow::savePlacement() {
 void MainWindow::openCommandLine(const QStringList& arguments) {
   for (const QString& argument : arguments) {
     if (argument.endsWith(QStringLiteral(".kvx"), Qt::CaseInsensitive)) {
-      project::abrirProyecto(project_, argument.toStdString(), *ui_, *this);
-      refreshProjectTree();
+      abrirProyecto(argument);
     } else {
       editors_->openFile(argument);
     }
@@ -335,6 +350,8 @@ void MainWindow::saveAllEditors() {
 
 void MainWindow::setProjectCaption(const std::string& caption) {
   leftTabs_->setTabText(1, qt(caption));
+  // The narrow left panel may cut the caption short.
+  leftTabs_->setTabToolTip(1, qt(caption));
 }
 
 void MainWindow::refreshProjectTree() {
@@ -480,10 +497,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && debugPanel_ != nullptr) {
-    debugPanel_->activated(mostrarColumnas_);
-  }
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  ioPanel_->MostrarColumnas(mostrarColumnas_);
+  if (debugPanel_ != nullptr) debugPanel_->activated(mostrarColumnas_);
+  if (!activated_) {
     activated_ = true;
     emit firstActivation();
   }
@@ -493,6 +510,7 @@ void MainWindow::changeEvent(QEvent* event) {
 
 void MainWindow::salir() {
   if (closing_) return;
+  if (project_.ProyectoModificado) GuardarComoClick();
   // The documents are asked about before anything stops, so the halt timer never ends
   // the process while a save prompt is open.
   if (!editors_->closeAll()) return;
@@ -513,6 +531,10 @@ void MainWindow::salir() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // "Salir" has saved the project already; the window's own close asks first.
+  if (!closing_ && project_.ProyectoModificado && project::tieneProyecto(project_) &&
+      ui_->confirm("El proyecto se ha modificado. ¿ Guardar ?"))
+    GuardarComoClick();
   if (!editors_->closeAll()) {
     event->ignore();
     return;
@@ -520,6 +542,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   closing_ = true;
   debugger_->setClosing();
   savePlacement();
+  TSvgEditIni::saveAll(paths_.settingsFile);
   event->accept();
 }
 

@@ -28,6 +28,7 @@ class QLineEdit;
 class QMdiArea;
 class QMenu;
 class QMenuBar;
+class QToolBar;
 class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
@@ -45,6 +46,9 @@ class FifDialog;
 class IdeDebugger;
 class SearchDialog;
 class TFComunicaciones;
+class TFBusca;
+class TFVars;
+class TSvgEditIni;
 
 // TMDIMainForm: the MDI frame of the IDE with its menus, tool bar, instruction palette,
 // project tree, compiler panes, help viewers and status bar.
@@ -103,6 +107,23 @@ class MainWindow : public QMainWindow, public project::ProjectHost {
   // F12: shows or hides the debug panel.
   void toggleDebugPanel();
 
+  // The "Proyecto" menu, the project tree and the declaration windows.
+  TFVars* ioPanel() const { return ioPanel_; }
+  TFBusca* variableSearch() const { return busca_; }
+  void NuevoProyectoClick();
+  void AbrirProyectoClick();
+  void GuardarProyectoClick();
+  void GuardarComoClick();
+  void EjemplosClick();
+  void TreeProjectDblClick(QTreeWidgetItem* item);
+  // F8 and the "Configurar" items: the I/O panel, on a page when one is given.
+  void mostrarPanelES(std::optional<int> pagina);
+  // F11: the variable search window.
+  void mostrarBusqueda();
+  // The project file dialogs: the chosen path, empty when cancelled; tests answer them.
+  enum class ProjectDialog { Nuevo, Abrir, GuardarComo };
+  std::function<QString(ProjectDialog kind, const QString& start)> askProjectFile;
+
   // Test hooks for the modal dialogs: the expression of a statement template, and the
   // confirmation of each replacement.
   std::function<std::optional<QString>(const QString& label)> askExpression;
@@ -114,9 +135,6 @@ class MainWindow : public QMainWindow, public project::ProjectHost {
   std::function<bool(SearchDialog&)> runSearchDialog;
   // Shows the communications window and returns when it has closed (modal by default).
   std::function<void(TFComunicaciones&)> runComunicaciones;
-  // "Guardar Como" of the project commands, run when the transfer's question about a
-  // modified project is answered Yes.
-  std::function<void()> guardarComo;
 
   // ProjectHost
   void closeAllEditors() override;
@@ -125,6 +143,8 @@ class MainWindow : public QMainWindow, public project::ProjectHost {
   void setProjectCaption(const std::string& caption) override;
   void stopAnimation() override;
   void rebuildZurStatus() override;
+  bool saveEditorAs(const std::filesystem::path& current,
+                    const std::filesystem::path& target) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -161,6 +181,15 @@ class MainWindow : public QMainWindow, public project::ProjectHost {
   void buildDebugActions();
   void buildDebugMenu(QMenuBar* bar);
   void updateDebugCommands();
+  void buildProjectWindows();
+  void buildProjectActions();
+  // "Proyecto" and "Configurar" go before "Programa", which gets "Listado de Variables";
+  // "Ayuda" gets "Ejemplos".
+  void addProjectMenus(QMenuBar* bar, QMenu* programa, QMenu* ayuda);
+  void addProjectTools(QToolBar* tools);
+  void abrirProyecto(const QString& path);
+  void projectReplaced();
+  QString runProjectDialog(ProjectDialog kind, const QString& start);
 
   ShellPaths paths_;
   std::unique_ptr<util::UserInterface> ownUi_;
@@ -191,6 +220,9 @@ class MainWindow : public QMainWindow, public project::ProjectHost {
   DebugPanel* debugPanel_ = nullptr;
   std::unique_ptr<IdeDebugger> debugger_;
   bool transfiriendo_ = false;
+  TFVars* ioPanel_ = nullptr;
+  TFBusca* busca_ = nullptr;
+  TSvgEditIni* controlState_ = nullptr;
 
   bool mostrarColumnas_ = false;
   bool copyHex_ = false;

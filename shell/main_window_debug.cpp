@@ -127,7 +127,7 @@ void MainWindow::IrAComunicaciones() {
     if (form->isModified()) project_.ProyectoModificado = true;
   }
   if (project_.ProyectoModificado && ui_->confirm("El proyecto se ha modificado. ¿ Guardar ?")) {
-    if (guardarComo) guardarComo();
+    GuardarComoClick();
   }
   const bool animaba = debugger_->releaseForTransfer();
   runComunicaciones(*comunicaciones_);

@@ -114,6 +114,7 @@ void MainWindow::buildActions() {
   action("actFileNew")->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
   action("actFileOpen")->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
   action("actFileSave")->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  buildProjectActions();
 }
 
 void MainWindow::buildMenus() {
@@ -157,6 +158,7 @@ void MainWindow::buildMenus() {
   ayuda->addAction(action("ManualProgramacion"));
   ayuda->addAction(action("ProductoNorbex"));
   ayuda->addAction(action("Ayuda"));
+  addProjectMenus(bar, programa, ayuda);
   QMenu* about = bar->addMenu(QStringLiteral("&?"));
   about->addAction(action("Novedades"));
   about->addAction(action("AcercaDe"));
@@ -171,6 +173,7 @@ void MainWindow::buildToolBar() {
   tools->addAction(action("actFileOpen"));
   tools->addAction(action("actFileSave"));
   tools->addSeparator();
+  addProjectTools(tools);
   tools->addAction(action("compilar"));
   tools->addAction(action("Transferir"));
   tools->addSeparator();

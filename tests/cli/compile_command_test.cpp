@@ -103,6 +103,10 @@ TEST(CompileCommand, GccDiagnosticsPointAtTheOffendingToken) {
       {"line end", "DIM i AS LONG\nFOR i = 1 TO 10\n", 1, ":2:16: error: syntax error"},
       {"scanner", "DIM x AS LONG\n  x = 1 + \"", 1, ":2:11: error: syntax error"},
   };
+  // The stage lines carry the time, which may move on between the two runs.
+  const auto untimed = [](const std::string& text) {
+    return std::regex_replace(text, std::regex("\\d\\d:\\d\\d:\\d\\d"), "hh:mm:ss");
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TempDir dir;
@@ -110,7 +114,7 @@ TEST(CompileCommand, GccDiagnosticsPointAtTheOffendingToken) {
     const CliRun plain = run({source});
     const CliRun r = run({source, "--diagnostics", "gcc"});
     EXPECT_EQ(r.code, c.code);
-    EXPECT_EQ(r.out, plain.out);
+    EXPECT_EQ(untimed(r.out), untimed(plain.out));
     EXPECT_EQ(r.err, plain.err + source + c.diagnostic + "\n");
   }
 }

@@ -78,8 +78,8 @@ TEST(ProjectCommand, ShowListsTheDeclarationsInAlignedColumns) {
   ASSERT_EQ(run.code, 0) << run.err;
   const char* expected[] = {
       "Código de regulador: 3\n",
-      "  Nº  Nombre  Bloque  Offset  Debug  Descripción\n"
-      "  0   NIVEL   1       0              nivel del depósito\n",
+      ("  Nº  Nombre  Bloque  Offset  Debug  Descripción\n"
+       "  0   NIVEL   1       0              nivel del depósito\n"),
       "  2   CONTADOR  3       8       sí\n",
       "  1       12      MODULAR  ENTRADA LOGICA\n",
       "  Zur0 Pto 2  BOMBA   5       2\n",

@@ -203,16 +203,23 @@ TEST_F(ComunicacionesWindow, ASecondF10WhileTheWindowIsUpDoesNothing) {
   EXPECT_EQ(comunicacionesShown, 1);
 }
 
-TEST_F(ComunicacionesWindow, AModifiedProjectIsOfferedASaveFirst) {
+TEST_F(ComunicacionesWindow, AModifiedProjectIsOfferedGuardarComoFirst) {
   makeWindow();
-  int saved = 0;
-  window->guardarComo = [&] { ++saved; };
+  dir.write("p.kvx", "[CONFIG]\r\nCodigo=1\r\n[BASIC]\r\nNumFicheros=0\r\n");
+  window->project().FicheroProyecto = (dir / "p.kvx").string();
+  int asked = 0;
+  window->askProjectFile = [&](shell::MainWindow::ProjectDialog kind, const QString&) {
+    EXPECT_EQ(kind, shell::MainWindow::ProjectDialog::GuardarComo);
+    ++asked;
+    return QString();  // cancelled
+  };
   window->editors()->newDocument()->editor()->setText(QStringLiteral("X = 1\r\n"));
   ui.answer = true;
   transferir([](shell::TFComunicaciones&) {});
   EXPECT_EQ(ui.questions, std::vector<std::string>{"El proyecto se ha modificado. ¿ Guardar ?"});
-  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(asked, 1);
   EXPECT_TRUE(window->project().ProyectoModificado);
+  EXPECT_EQ(comunicacionesShown, 1);  // the window opens after the question
 }
 
 TEST_F(ComunicacionesWindow, TheLinkTypeAndPortFollowTheControls) {
