@@ -29,12 +29,15 @@
 
 #include "shell/about_box.h"
 #include "shell/compile_panes.h"
+#include "shell/comunicaciones_window.h"
 #include "shell/control_state.h"
+#include "shell/debug_panel.h"
 #include "shell/document_printer.h"
 #include "shell/editor_form.h"
 #include "shell/editor_list.h"
 #include "shell/fif_dialog.h"
 #include "shell/gui_ui.h"
+#include "shell/ide_debugger.h"
 #include "shell/io_panel.h"
 #include "util/atomic_write.h"
 #include "util/file_messages.h"
@@ -56,14 +59,15 @@ bool isSi(const std::optional<std::string>& value) {
 
 }  // namespace
 
-MainWindow::MainWindow(const ShellPaths& paths, util::UserInterface* ui, QWidget* parent)
+MainWindow::MainWindow(const ShellPaths& paths, util::UserInterface* ui, QWidget* parent,
+                       ControllerCalls calls)
     : QMainWindow(parent),
       paths_(paths),
       ownUi_(ui == nullptr ? std::make_unique<GuiUi>(this) : nullptr),
       ui_(ui == nullptr ? ownUi_.get() : ui),
       utiles_(paths.settingsFile, *ui_),
       compiler_(std::make_unique<compiler::Compiler>(*ui_)),
-      imagen_(std::make_unique<compiler::ImagenPrograma>()) {
+      calls_(calls.bus != nullptr && calls.debug != nullptr ? calls : sinLinea()) {
   setObjectName(QStringLiteral("MDIMainForm"));
   askExpression = [this](const QString& label) { return fif_->ask(label); };
   halt = [] { std::_Exit(0); };
@@ -96,6 +100,7 @@ MainWindow::MainWindow(const ShellPaths& paths, util::UserInterface* ui, QWidget
   panes_->toggleDetailTabs();
   outerSplitter_->setSizes({panel1_, std::max(400, width() - panel1_)});
   innerSplitter_->setSizes({std::max(300, height() - panel2_), panel2_});
+  buildController();
 
   panes_->setDetallesVisible(true);
   const std::filesystem::path inicio = paths_.helpPage("inicio");
@@ -136,6 +141,9 @@ MainWindow::MainWindow(const ShellPaths& paths, util::UserInterface* ui, QWidget
 }
 
 MainWindow::~MainWindow() {
+  // The debugger and the communications window refer to the settings and the project.
+  debugger_.reset();
+  delete comunicaciones_;
   delete printer_;
 }
 
@@ -370,6 +378,7 @@ compiler::AjustesImagen MainWindow::ajustesImagen() const {
 void MainWindow::compilarExecute() {
   EditorForm* form = editors_->active();
   if (form == nullptr) return;
+  stopAnimation();
   QsciScintilla* ed = form->editor();
   // The source always ends with a line break.
   const int last = ed->lines() - 1;
@@ -387,7 +396,8 @@ void MainWindow::compilarExecute() {
   compiler::Compiler& c = *compiler_;
   std::optional<std::string> failure;
   try {
-    c.CompilarPrograma(project_, form->sourceBytes(), ajustesImagen(), *imagen_);
+    c.CompilarPrograma(project_, form->sourceBytes(), ajustesImagen(),
+                       *comunicaciones_->com().Imagen);
   } catch (const std::exception& e) {
     failure = e.what();
   }
@@ -489,6 +499,7 @@ void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
   ioPanel_->MostrarColumnas(mostrarColumnas_);
+  if (debugPanel_ != nullptr) debugPanel_->activated(mostrarColumnas_);
   if (!activated_) {
     activated_ = true;
     emit firstActivation();
@@ -509,6 +520,7 @@ void MainWindow::salir() {
   haltTimer_->start(5000);
   setWindowTitle(windowTitle() + QStringLiteral(" SALIR"));
   closing_ = true;
+  debugger_->setClosing();
   compiler_->ListaFinal.clear();
   QCoreApplication::processEvents();
   compiler_->ListaIntermedia.clear();
@@ -528,6 +540,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   closing_ = true;
+  debugger_->setClosing();
   savePlacement();
   TSvgEditIni::saveAll(paths_.settingsFile);
   event->accept();

@@ -109,6 +109,8 @@ void MainWindow::buildActions() {
     salir();
   })->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
+  buildDebugActions();
+
   action("actFileNew")->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
   action("actFileOpen")->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
   action("actFileSave")->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
@@ -144,6 +146,8 @@ void MainWindow::buildMenus() {
   QMenu* programa = bar->addMenu(QStringLiteral("&Programa"));
   programa->addAction(action("compilar"));
   programa->addAction(action("VerTabs"));
+  programa->addAction(action("Transferir"));
+  buildDebugMenu(bar);
 
   QMenu* ventanas = bar->addMenu(QStringLiteral("&Ventanas"));
   ventanas->addAction(action("Cascada"));
@@ -171,6 +175,7 @@ void MainWindow::buildToolBar() {
   tools->addSeparator();
   addProjectTools(tools);
   tools->addAction(action("compilar"));
+  tools->addAction(action("Transferir"));
   tools->addSeparator();
   tools->addAction(action("Salir"));
 }

@@ -24,7 +24,11 @@ std::string Cells(const std::string& line) {
 TEST(WatchCsv, ASampleTellsReadValuesFromValuesNotRead) {
   veltra::testing::TempDir dir;
   project::ProjectModel model;
-  model.SGDatos = {{"LONG", "AÑOS", "", "3", "8", "41"},
+  // The model holds names as the project file does, in Windows-1252; the CSV is UTF-8.
+  model.SGDatos = {{"LONG",
+                    "A\xD1"
+                    "OS",
+                    "", "3", "8", "41"},
                    {"FLOAT", "T, ext", "", "4", "0", "?"},
                    {"", "", "", "", "", ""}};
   const auto file = dir / "muestras.csv";

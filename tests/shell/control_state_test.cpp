@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <set>
 
 #include "shell/io_panel.h"
 #include "tests/shell/shell_fixture.h"
@@ -178,9 +179,14 @@ TEST_F(WindowStates, ThePanelKeepsItsPlaceAndColumnsBetweenRuns) {
   EXPECT_EQ(ini.value("FVarsSGCharColumnas", "Columnas1"), std::to_string(designWidth + 33));
   EXPECT_EQ(ini.value("FVars", "Width"), "700");
   EXPECT_EQ(ini.value("FVarsSGCharColumnas", "Columnas5"), "-1");  // the hidden mark text
-  // The main window keeps only its own grids, and the settings it had.
-  for (const std::string& section : ini.sectionNames())
-    EXPECT_NE(section.rfind("MDIMainFormSG", 0), 0u) << section;
+  // The main window keeps only its own grids (the debug panel's), and the settings it had.
+  const std::set<std::string> ownGrids = {
+      "MDIMainFormSGDatosColumnas", "MDIMainFormSGDebugZurColumnas", "MDIMainFormSGEEpromColumnas"};
+  for (const std::string& section : ini.sectionNames()) {
+    if (section.rfind("MDIMainFormSG", 0) == 0) {
+      EXPECT_EQ(ownGrids.count(section), 1u) << section;
+    }
+  }
   EXPECT_EQ(ini.value("Main", "ayuda"), "help/");
 
   shell::ShellPaths paths;
