@@ -1,10 +1,6 @@
 // The bus library's worker against k480sim: CPU share while animating, and the age of a
 // cached value against the refresh cycle the worker's pass implies. Reports, never fails.
-#include <poll.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +11,7 @@
 #include <vector>
 
 #include "busdriver/driverq5.h"
+#include "tests/sim/sim_process.h"
 
 namespace {
 
@@ -25,46 +22,6 @@ constexpr int kRanges = 20;
 constexpr int kPauseMs = 100;
 constexpr int kRefreshSleepMs = 5;
 constexpr uint8_t kPort = 1;
-
-// k480sim as a child with its command channel on pipes.
-class Sim {
- public:
-  explicit Sim(const char* path) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) std::exit(1);
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      execl(path, path, "--link", "rs", "--controller", "1", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    in_ = in[1];
-    out_ = out[0];
-  }
-  ~Sim() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  std::string Line() {
-    std::string line;
-    char c;
-    pollfd p{out_, POLLIN, 0};
-    while (poll(&p, 1, 5000) > 0 && read(out_, &c, 1) == 1 && c != '\n') line += c;
-    return line;
-  }
-  std::string Say(const std::string& command) {
-    const std::string text = command + "\n";
-    if (write(in_, text.data(), text.size()) < 0) return {};
-    return Line();
-  }
-
- private:
-  pid_t pid_ = -1;
-  int in_ = -1, out_ = -1;
-};
 
 double CpuSeconds() {
   rusage u{};
@@ -90,7 +47,7 @@ uint16_t Offset(int k) {
 int main(int argc, char** argv) {
   const char* sim_path = argc > 1 ? argv[1] : "build/bin/k480sim";
   const int samples = argc > 2 ? std::atoi(argv[2]) : 10;
-  Sim sim(sim_path);
+  veltra::testing::SimProcess sim({"--link", "rs", "--controller", "1"}, sim_path);
   const std::string pty = sim.Line();
   if (pty.rfind("PTY ", 0) != 0) {
     std::fprintf(stderr, "k480sim did not start: %s\n", pty.c_str());
@@ -129,7 +86,8 @@ int main(int argc, char** argv) {
     const std::string command = "set 1 " + std::to_string(Block(k)) + " " +
                                 std::to_string(Offset(k)) + " " + std::to_string(value);
     const auto t0 = Clock::now();
-    if (sim.Say(command) != "OK") return 1;
+    sim.Say(command + "\n");
+    if (sim.Line() != "OK") return 1;
     uint8_t got = 0;
     while (got != value && Clock::now() - t0 < 10s) {
       std::this_thread::sleep_for(1ms);

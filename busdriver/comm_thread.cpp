@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -38,7 +39,18 @@ bool BaudConstant(uint32_t baud, speed_t& out) {
 TCommThread::TCommThread(std::string APort) : QuePuerto(std::move(APort)) {
   hCom = ::open(QuePuerto.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (hCom < 0) {
+    // Another user's exclusive open refuses everyone but root.
+    busy_ = errno == EBUSY;
     errorText_ = std::strerror(errno);
+    return;
+  }
+  // One user per device: TIOCEXCL does not stop root, an advisory lock stops every process
+  // that opens ports through this library. A device that cannot be locked at all is used.
+  if (::flock(hCom, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    busy_ = true;
+    errorText_ = std::strerror(errno);
+    ::close(hCom);
+    hCom = -1;
     return;
   }
   termios tio{};

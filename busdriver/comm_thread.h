@@ -24,6 +24,8 @@ class TCommThread {
   TCommThread& operator=(const TCommThread&) = delete;
 
   bool HandleValid() const { return hCom >= 0; }
+  // The open failed because another program holds the device.
+  bool Busy() const { return busy_; }
   const std::string& LastErrorText() const { return errorText_; }
 
   bool SetCommPars(uint32_t ABaudRate, uint8_t AByteSize, TParity AParity, TStopBit NStopBits);
@@ -49,6 +51,7 @@ class TCommThread {
   int hCom = -1;
   int wake_[2] = {-1, -1};
   std::string errorText_;
+  bool busy_ = false;
   std::thread thread_;
   std::mutex callbacks_;
   TReceiveNotify FOnReceive;

@@ -59,14 +59,19 @@ bool TKMX::AbrePuerto() {
   CommPort->SetOnError([](TThreadComPort&) {});
   CommPort->SetOnPortClose([](TThreadComPort&) {});
   CommPort->SetOnPortOpen([](TThreadComPort&) {});
-  try {
-    CommPort->Open();
-  } catch (const EComError&) {
-    // The host keeps running: this call gets no answer and the next one tries again.
+  // The host keeps running: this call gets no answer and the next one tries again.
+  const auto refuse = [this](const std::string& message) {
     CommPort->Close();
-    MostrarMensaje("DLL AbrirPuerto: Imposible Abrir Puerto " + Puerto);
+    MostrarMensaje(message);
     ProcesarMensajes();
     return false;
+  };
+  try {
+    CommPort->Open();
+  } catch (const EComBusy&) {
+    return refuse("DLL AbrirPuerto: Puerto " + Puerto + " ocupado por otro programa");
+  } catch (const EComError&) {
+    return refuse("DLL AbrirPuerto: Imposible Abrir Puerto " + Puerto);
   }
   return true;
 }
@@ -148,7 +153,7 @@ bool TKMX::Exchange(const Frame& frame, size_t expectedLength, uint8_t startStat
   }
   CommPort->SetMinTamanioRX(static_cast<uint8_t>(expectedLength));
   CommPort->SendData(frame.data(), static_cast<uint8_t>(frame.size()));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeOutComms);
+  const auto deadline = std::chrono::steady_clock::now() + answerTimeout;
   std::unique_lock lock(answerMutex_);
   answerCv_.wait_until(lock, deadline, [&] {
     const uint8_t e = CommPort->FEstado;

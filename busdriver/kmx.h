@@ -99,6 +99,10 @@ class TKMX {
   uint8_t ErroresConsecutivos = 0;
   std::vector<TAccesoRegulador> ListaPeticionesR;
   std::vector<TAccesoRegulador> VariablesReguladorR;
+  // How long an answer may take, and how long a KMX takes to run a read command before its
+  // status area is read; the fuzzer shortens both.
+  std::chrono::milliseconds answerTimeout{TimeOutComms};
+  std::chrono::milliseconds kmxCommandTime{100};
 
  private:
   // Sends a frame and blocks until the receive thread reports an answer or the time-out

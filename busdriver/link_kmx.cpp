@@ -78,7 +78,7 @@ uint8_t TKMX::LeerMemoriaReguladorViaKMX(uint16_t codigo, uint8_t bloque, uint16
     return 0;
   }
   ErrorKMX = 0;
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(kmxCommandTime);
   ProcesarMensajes();
   buffDatos status{};
   if (!LeerMemoriaRegulador(dirKMX, kAreaEstado, tamano + 3, status)) {

@@ -26,6 +26,9 @@ void TThreadComPort::Open() {
     stop = FStopBits;
   }
   auto thread = std::make_unique<TCommThread>(port);
+  if (thread->Busy()) {
+    throw EComBusy("TThreadComPort : cannot open " + port + "\r" + thread->LastErrorText());
+  }
   if (!thread->HandleValid()) {
     throw EComError("TThreadComPort : cannot open " + port + "\r" + thread->LastErrorText());
   }

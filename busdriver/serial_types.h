@@ -39,4 +39,10 @@ class EComError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The device is held by another program (its lock or its exclusive open).
+class EComBusy : public EComError {
+ public:
+  using EComError::EComError;
+};
+
 }  // namespace veltra::busdriver

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "busdriver/driverq5.h"
 
@@ -22,9 +24,20 @@ constexpr const char* kLibrary = "libDriverQ5.so";
   std::exit(3);
 }
 
+// The library in the program's ../lib by its full path: a dlopen that a sanitizer runtime
+// intercepts is made from that runtime, whose search path lacks the program's RUNPATH.
+std::string besideProgram() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return (program.parent_path() / ".." / "lib" / kLibrary).lexically_normal().string();
+}
+
 void* library() {
   static void* const handle = [] {
-    void* h = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    const std::string full = besideProgram();
+    void* h = full.empty() ? nullptr : dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (h == nullptr) h = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
     if (h == nullptr) unavailable(dlerror());
     return h;
   }();
@@ -60,6 +73,14 @@ VELTRA_FORWARD(bool, EscribirByteRegulador,
                (uint8_t kmx, bool rs, uint16_t codigo, uint8_t bloque, uint16_t inicio,
                 uint8_t dato),
                (kmx, rs, codigo, bloque, inicio, dato))
+VELTRA_FORWARD(bool, LeerByteRegulador,
+               (uint8_t kmx, bool rs, uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                uint8_t* dato),
+               (kmx, rs, codigo, bloque, inicio, dato))
+VELTRA_FORWARD(bool, LeerBloqueMemoriaRegulador,
+               (uint8_t kmx, bool rs, uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                uint16_t tamano, uint8_t* buffer),
+               (kmx, rs, codigo, bloque, inicio, tamano, buffer))
 VELTRA_FORWARD(bool, EscribirBloqueMemoriaRegulador,
                (uint8_t kmx, bool rs, uint16_t codigo, uint8_t bloque, uint16_t inicio,
                 uint16_t tamano, const uint8_t* buffer),
@@ -88,5 +109,6 @@ VELTRA_FORWARD(void, QuitarVln2, (uint8_t kmx, uint8_t canal, uint16_t codigo),
                (kmx, canal, codigo))
 VELTRA_FORWARD(void, MostrarInfoVLN2, (uint8_t kmx, uint8_t canal, uint16_t codigo),
                (kmx, canal, codigo))
+VELTRA_FORWARD(bool, CogerEstadoVLN2, (uint8_t kmx, uint8_t codigo), (kmx, codigo))
 VELTRA_FORWARD(void, PonerMemoriACeroSifallo, (bool aCero), (aCero))
 VELTRA_FORWARD(void, DelayEntreTranmisiones, (int32_t delay), (delay))

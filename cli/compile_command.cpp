@@ -2,10 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <ostream>
 
+#include "cli/commands.h"
+#include "cli/console_text.h"
 #include "cli/console_ui.h"
 #include "compiler/compiler.h"
 #include "link/image_settings.h"
@@ -20,70 +21,38 @@ namespace veltra::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "uso: veltra-cli compile SOURCE.bas [--project P.kvx] [--settings S.ini] [--image OUT.bin]\n"
-    "                        [--memo OUT.txt] [--final OUT.txt] [--intermediate OUT.txt]\n"
-    "                        [--parser OUT.txt] [--diagnostics gcc]\n";
-
-constexpr const char* kOptions[] = {"--project", "--settings",     "--image",  "--memo",
-                                    "--final",   "--intermediate", "--parser", "--diagnostics"};
-
-struct Options {
-  std::string source;
-  std::map<std::string, std::string> values;
+// The files a compile writes, by option; only those asked for.
+struct Outputs {
+  std::string image, memo, final, intermediate, parser;
 };
 
-// Empty message when the arguments are fine.
-std::string parseOptions(const std::vector<std::string>& args, Options& options) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg.rfind("--", 0) != 0) {
-      if (!options.source.empty()) return "sobra el argumento " + arg;
-      options.source = arg;
+// A pane as UTF-8 lines, without the IDE's key and menu hints (and the blank line before).
+void printPane(std::ostream& out, const std::vector<std::string>& pane) {
+  for (size_t i = 0; i < pane.size(); ++i) {
+    const std::string line = util::cp1252ToUtf8(pane[i]);
+    if (EsAyudaDelIde(line)) continue;
+    if (line.empty() && i + 1 < pane.size() && EsAyudaDelIde(util::cp1252ToUtf8(pane[i + 1]))) {
       continue;
     }
-    bool known = false;
-    for (const char* option : kOptions) known = known || arg == option;
-    if (!known) return "opción desconocida " + arg;
-    if (i + 1 >= args.size()) return "falta el valor de " + arg;
-    options.values[arg] = args[++i];
+    out << line << '\n';
   }
-  if (options.source.empty()) return "falta el fichero fuente";
-  if (const auto it = options.values.find("--diagnostics");
-      it != options.values.end() && it->second != "gcc") {
-    return "--diagnostics solo admite gcc";
-  }
-  return {};
-}
-
-bool readFile(const std::filesystem::path& path, std::string& bytes) {
-  if (!std::filesystem::is_regular_file(path)) return false;
-  std::optional<std::string> content = util::readWholeFile(path);
-  if (!content) return false;
-  bytes = std::move(*content);
-  return true;
-}
-
-void printPane(std::ostream& out, const std::vector<std::string>& pane) {
-  for (const std::string& line : pane) out << util::cp1252ToUtf8(line) << '\n';
 }
 
 // Writes the panes asked for; false with a message when a file cannot be written.
-bool writePanes(const Options& options, const compiler::Compiler& compiler, std::ostream& err) {
-  const std::pair<const char*, const std::vector<std::string>*> panes[] = {
-      {"--final", &compiler.resultado().CodigoFinal},
-      {"--intermediate", &compiler.resultado().CodigoIntermedio},
-      {"--parser", &compiler.resultado().Parser},
-      {"--memo", &compiler.resultado().Memo1},
+bool writePanes(const Outputs& outputs, const compiler::Compiler& compiler, std::ostream& err) {
+  const std::pair<const std::string*, const std::vector<std::string>*> panes[] = {
+      {&outputs.final, &compiler.resultado().CodigoFinal},
+      {&outputs.intermediate, &compiler.resultado().CodigoIntermedio},
+      {&outputs.parser, &compiler.resultado().Parser},
+      {&outputs.memo, &compiler.resultado().Memo1},
   };
   bool ok = true;
-  for (const auto& [option, pane] : panes) {
-    const auto it = options.values.find(option);
-    if (it == options.values.end()) continue;
-    std::ofstream file(it->second, std::ios::binary | std::ios::trunc);
+  for (const auto& [path, pane] : panes) {
+    if (path->empty()) continue;
+    std::ofstream file(*path, std::ios::binary | std::ios::trunc);
     printPane(file, *pane);
     if (!file.flush()) {
-      err << "Error en Fichero: " << it->second << '\n';
+      err << "Error en Fichero: " << *path << '\n';
       ok = false;
     }
   }
@@ -119,15 +88,15 @@ std::optional<std::string> projectOf(const CompileInputs& inputs, std::ostream& 
   return beside.string();
 }
 
-bool writeImage(const Options& options, const compiler::ImagenPrograma& imagen, std::ostream& err) {
-  const auto it = options.values.find("--image");
-  if (it == options.values.end()) return true;
-  std::ofstream file(it->second, std::ios::binary | std::ios::trunc);
+bool writeImage(const std::string& path, const compiler::ImagenPrograma& imagen,
+                std::ostream& err) {
+  if (path.empty()) return true;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
   const auto bytes = imagen.imagen();
   file.write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
   if (file.flush()) return true;
-  err << "Error en Fichero: " << it->second << '\n';
+  err << "Error en Fichero: " << path << '\n';
   return false;
 }
 
@@ -135,8 +104,8 @@ bool writeImage(const Options& options, const compiler::ImagenPrograma& imagen, 
 
 int compileSource(const CompileInputs& inputs, compiler::ImagenPrograma& imagen, std::ostream& out,
                   std::ostream& err, const std::function<void(const compiler::Compiler&)>& panes) {
-  std::string bytes;
-  if (!readFile(inputs.source, bytes)) {
+  const std::optional<std::string> bytes = util::readWholeFile(inputs.source);
+  if (!bytes) {
     err << "No se ha encontrado el fichero " << inputs.source << '\n';
     return 2;
   }
@@ -159,7 +128,7 @@ int compileSource(const CompileInputs& inputs, compiler::ImagenPrograma& imagen,
   bool compiled = false;
   try {
     compiled =
-        compiler.CompilarPrograma(model, util::decodeFileTextToCp1252(bytes), ajustes, imagen);
+        compiler.CompilarPrograma(model, util::decodeFileTextToCp1252(*bytes), ajustes, imagen);
   } catch (const std::exception& e) {
     printPane(out, compiler.resultado().Compilador);
     if (panes) panes(compiler);
@@ -175,33 +144,91 @@ int compileSource(const CompileInputs& inputs, compiler::ImagenPrograma& imagen,
   return compiled ? 0 : 1;
 }
 
+namespace {
+
+class CompileCommand : public Command {
+ public:
+  CompileCommand()
+      : Command("compile", "compila un programa BASIC con las declaraciones de un proyecto") {}
+
+  void Define(CLI::App& app) override {
+    SetUsage(app,
+             "compile FUENTE.bas [--project P.kvx] [--settings S.ini] [--image FICHERO.bin]\n"
+             "           [--memo FICHERO] [--final FICHERO] [--intermediate FICHERO]\n"
+             "           [--parser FICHERO] [--diagnostics gcc]");
+    app.add_option("FUENTE.bas", source_, "el programa BASIC")->check(ExistingFile());
+    app.add_option("--project", project_,
+                   "el proyecto con las declaraciones (por omisión, el .kvx del mismo nombre junto "
+                   "al fuente, y sin él las del arranque)")
+        ->option_text("P.kvx")
+        ->check(ExistingFile());
+    app.add_option("--settings", settings_,
+                   "fichero de ajustes con el área de programa, Inicio_Basic e Inicio_Bios (por "
+                   "omisión, el veltra.ini junto al programa)")
+        ->option_text("S.ini")
+        ->check(ExistingFile());
+    app.add_option("--image", outputs_.image,
+                   "escribe la imagen del programa, de InicioImagen a FinImagen-1 (solo si "
+                   "compila)")
+        ->option_text("FICHERO.bin");
+    app.add_option("--memo", outputs_.memo, "escribe el listado de datos de la imagen (Memo1)")
+        ->option_text("FICHERO");
+    app.add_option("--final", outputs_.final, "escribe el panel \"Código Final\"")
+        ->option_text("FICHERO");
+    app.add_option("--intermediate", outputs_.intermediate,
+                   "escribe el panel \"Código intermedio\"")
+        ->option_text("FICHERO");
+    app.add_option("--parser", outputs_.parser, "escribe el panel \"Parser\"")
+        ->option_text("FICHERO");
+    app.add_option("--diagnostics", diagnostics_,
+                   "gcc: escribe además en la salida de errores una línea FICHERO:LÍNEA:COLUMNA: "
+                   "error: TEXTO por error, como los compiladores")
+        ->option_text("gcc")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+              return text == "gcc" ? std::string() : "solo admite gcc (no " + text + ")";
+            },
+            ""));
+    app.footer(
+        "Muestra el panel \"Compilador\" y acaba con 0 si compila, 1 si no, 2 ante un error de "
+        "uso o un fichero que no está y 3 si la compilación acaba con una excepción.");
+  }
+
+  std::string Check() override { return source_.empty() ? "falta el fichero fuente" : ""; }
+
+  int Run(Console& console) override {
+    CompileInputs inputs{source_, {}, {}, diagnostics_ == "gcc", {}};
+    // Only the panes asked for are written.
+    inputs.listings = {!outputs_.parser.empty(), !outputs_.intermediate.empty(),
+                       !outputs_.final.empty(), !outputs_.memo.empty()};
+    if (!project_.empty()) inputs.project = project_;
+    if (!settings_.empty()) inputs.settings = settings_;
+    // The buffer is large; it lives on the heap.
+    const auto imagen = std::make_unique<compiler::ImagenPrograma>();
+    bool panesWritten = true;
+    const int result = compileSource(
+        inputs, *imagen, console.out, console.err,
+        [&](const compiler::Compiler& c) { panesWritten = writePanes(outputs_, c, console.err); });
+    if (result == 2 || result == 3) return result;
+    if (!panesWritten) return kExitFailed;
+    // Only a compiled program's image is written: a failed one may be partial.
+    if (result != 0) return kExitFailed;
+    return writeImage(outputs_.image, *imagen, console.err) ? kExitOk : kExitFailed;
+  }
+
+ private:
+  std::string source_, project_, settings_, diagnostics_;
+  Outputs outputs_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeCompileCommand() {
+  return std::make_unique<CompileCommand>();
+}
+
 int runCompileCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Options options;
-  if (const std::string problem = parseOptions(args, options); !problem.empty()) {
-    err << "veltra-cli compile: " << problem << '\n' << kUsage;
-    return 2;
-  }
-  CompileInputs inputs{options.source, {}, {}, options.values.count("--diagnostics") != 0, {}};
-  // Only the panes asked for are written.
-  const auto asked = [&](const char* option) { return options.values.count(option) != 0; };
-  inputs.listings = {asked("--parser"), asked("--intermediate"), asked("--final"), asked("--memo")};
-  if (const auto it = options.values.find("--project"); it != options.values.end()) {
-    inputs.project = it->second;
-  }
-  if (const auto it = options.values.find("--settings"); it != options.values.end()) {
-    inputs.settings = it->second;
-  }
-  // The buffer is large; it lives on the heap.
-  const auto imagen = std::make_unique<compiler::ImagenPrograma>();
-  bool panesWritten = true;
-  const int result = compileSource(inputs, *imagen, out, err, [&](const compiler::Compiler& c) {
-    panesWritten = writePanes(options, c, err);
-  });
-  if (result == 2 || result == 3) return result;
-  if (!panesWritten) return 1;
-  // Only a compiled program's image is written: a failed one may be partial.
-  if (result != 0) return 1;
-  return writeImage(options, *imagen, err) ? 0 : 1;
+  return RunCommand("compile", args, out, err);
 }
 
 }  // namespace veltra::cli

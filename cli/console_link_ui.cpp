@@ -1,45 +1,39 @@
 #include "cli/console_link_ui.h"
 
-#include <algorithm>
 #include <ostream>
 #include <thread>
 
-#include "link/comunicaciones.h"
+#include "cli/console_text.h"
 
 namespace veltra::cli {
 
 namespace {
 
-constexpr int kBarWidth = 40;
+// The messages that tell what a command achieved; every other one is a diagnostic.
+bool EsResultado(std::string_view text) {
+  return text.rfind("Equipo programado", 0) == 0 || text == "Fecha y hora actualizadas";
+}
 
 }  // namespace
 
-ConsoleLinkUi::ConsoleLinkUi(std::ostream& out, bool terminal, std::ostream* log)
-    : out_(out), terminal_(terminal), log_(log) {}
-
-ConsoleLinkUi::~ConsoleLinkUi() {
-  ClearBar();
-}
-
-void ConsoleLinkUi::ClearBar() {
-  if (!barDrawn_) return;
-  out_ << "\r\x1b[K" << std::flush;
-  barDrawn_ = false;
-}
-
-void ConsoleLinkUi::Line(std::string_view text) {
-  ClearBar();
-  out_ << text << '\n' << std::flush;
-  if (terminal_) lastPercent_ = -1;  // the bar is drawn again under the line
-}
+ConsoleLinkUi::ConsoleLinkUi(Console& console, ProgresoVisible progreso, std::ostream* log)
+    : console_(console),
+      progreso_(progreso),
+      log_(log),
+      progress_(console.err, console.errTerminal) {}
 
 void ConsoleLinkUi::showMessage(std::string_view text) {
   transferring_ = false;
-  Line(text);
+  progress_.Clear();
+  const std::string line = TextoConsola(text);
+  messages_.push_back(line);
+  (EsResultado(line) ? console_.out : console_.err) << line << '\n' << std::flush;
+  if (log_ != nullptr) *log_ << line << '\n';
 }
 
 bool ConsoleLinkUi::confirm(std::string_view question) {
-  Line(std::string(question) + " No");
+  progress_.Clear();
+  console_.err << TextoConsola(question) << " No\n";
   return false;
 }
 
@@ -48,30 +42,26 @@ void ConsoleLinkUi::AnadirTexto(std::string_view line) {
 }
 
 void ConsoleLinkUi::AnadirResumen(std::string_view line) {
-  Line(line);
+  if (log_ != nullptr) *log_ << line << '\n';
 }
 
 void ConsoleLinkUi::setProgress(int position, int maximum) {
-  if (!shown_ || !transferring_ || maximum <= 0) return;
-  const int percent = std::clamp(position * 100 / maximum, 0, 100);
-  if (terminal_) {
-    if (percent == lastPercent_) return;
-    const int filled = percent * kBarWidth / 100;
-    out_ << "\r[" << std::string(static_cast<size_t>(filled), '#')
-         << std::string(static_cast<size_t>(kBarWidth - filled), '.') << "] " << percent << '%'
-         << std::flush;
-    barDrawn_ = true;
-  } else {
-    if (lastPercent_ >= 0 && percent / 10 == lastPercent_ / 10) return;
-    out_ << percent << "%\n";
-  }
-  lastPercent_ = percent;
+  position_ = position;
+  maximum_ = maximum;
+  const bool wanted = progreso_ == ProgresoVisible::Busqueda ||
+                      (progreso_ == ProgresoVisible::Transferencia && transferring_);
+  if (shown_ && wanted) progress_.Show(position, maximum);
 }
 
 void ConsoleLinkUi::showProgress(bool visible) {
   shown_ = visible;
-  lastPercent_ = -1;
-  if (!visible) ClearBar();
+  progress_.Restart();
+  if (!visible) {
+    progress_.Clear();
+    return;
+  }
+  // The engines set the bar before they show it.
+  setProgress(position_, maximum_);
 }
 
 void ConsoleLinkUi::wait(std::chrono::milliseconds time) {

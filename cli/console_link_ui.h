@@ -1,21 +1,25 @@
 #pragma once
 
-#include <fstream>
 #include <iosfwd>
 #include <string>
 
+#include "cli/command_line.h"
+#include "cli/progress.h"
 #include "link/link_ui.h"
 
 namespace veltra::cli {
 
-// The communications window on a console: messages and the summary log Memo1 on out, the
-// detailed log to a file when asked. The progress of a transfer (from the moment it clears
-// Memo1 up to its closing message; a scan's bar counts nothing a reader could use) is a bar
-// on a terminal, else a percentage line every ten points. Waits sleep; nothing is asked.
+// Which of the engine's progress bars a command shows: a transfer's (from the moment it
+// clears Memo1 up to its closing message, not the scans around it) or a scan's.
+enum class ProgresoVisible { Ninguno, Busqueda, Transferencia };
+
+// The communications window on a console. Both log panes go to the log file when there is
+// one (the detailed lines mean nothing to a reader of the console); a result message
+// ("Equipo programado", "Fecha y hora actualizadas") goes to out, every other message to err;
+// progress goes to err. Waits sleep; nothing is asked.
 class ConsoleLinkUi : public link::LinkUi {
  public:
-  ConsoleLinkUi(std::ostream& out, bool terminal, std::ostream* log = nullptr);
-  ~ConsoleLinkUi() override;
+  ConsoleLinkUi(Console& console, ProgresoVisible progreso, std::ostream* log = nullptr);
 
   void showMessage(std::string_view text) override;
   bool confirm(std::string_view question) override;
@@ -33,17 +37,19 @@ class ConsoleLinkUi : public link::LinkUi {
   }
   void wait(std::chrono::milliseconds time) override;
 
- private:
-  void Line(std::string_view text);
-  void ClearBar();
+  // The messages shown so far, in order, as the console printed them.
+  const std::vector<std::string>& messages() const { return messages_; }
 
-  std::ostream& out_;
-  bool terminal_;
+ private:
+  Console& console_;
+  ProgresoVisible progreso_;
   std::ostream* log_;
+  Progress progress_;
   bool shown_ = false;
+  int position_ = 0;
+  int maximum_ = 0;
   bool transferring_ = false;
-  bool barDrawn_ = false;
-  int lastPercent_ = -1;
+  std::vector<std::string> messages_;
 };
 
 }  // namespace veltra::cli

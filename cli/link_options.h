@@ -2,58 +2,61 @@
 
 #include <signal.h>
 
+#include <cstdint>
 #include <fstream>
-#include <iosfwd>
-#include <map>
 #include <memory>
-#include <optional>
-#include <set>
 #include <string>
-#include <vector>
 
+#include "cli/command_line.h"
 #include "cli/console_link_ui.h"
 #include "link/comunicaciones.h"
 #include "link/settings.h"
-#include "util/user_interface.h"
 
 namespace veltra::cli {
 
-// The options of scan, transfer and clock: --port N --link rs|qc5 and the rest by name.
+// The options of every command that talks to a controller: --port, --link, --settings,
+// --log and, when the command addresses one controller, --code.
 struct LinkOptions {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string> values;
-  std::set<std::string> flags;
+  std::string port;
+  std::string link;
+  std::string code;
+  std::string settings;
+  std::string log;
 
-  bool has(const std::string& name) const { return values.count(name) || flags.count(name); }
-  std::optional<std::string> value(const std::string& name) const;
+  void Define(CLI::App& app, bool withCode);
+  // Empty when everything needed is there.
+  std::string Check() const;
+
+  uint8_t puerto() const;
+  uint16_t codigo() const;
+  bool rs() const { return link == "rs"; }
+  // --settings, else the veltra.ini beside the program.
+  std::string settingsFile() const;
+
+  bool withCode_ = false;
 };
-
-// Empty message when the arguments fit: valued options take the next argument, flags none.
-std::string parseLinkOptions(const std::vector<std::string>& args,
-                             const std::vector<std::string>& valued,
-                             const std::vector<std::string>& flags, LinkOptions& options);
-
-// A whole number in a range from an option's text; nullopt when it is not one.
-std::optional<int> optionNumber(const std::string& text, int lowest, int highest);
-
-// --code as a controller code (1..1023; 0 is the broadcast code).
-std::optional<int> controllerCode(const LinkOptions& options);
 
 // What a link command works with: the console window (with the detailed log in --log), the
 // settings file and the communications state it seeds, with --port and --link applied.
 class ConsoleLink {
  public:
-  ConsoleLink(const LinkOptions& options, std::ostream& out, bool terminal);
+  ConsoleLink(const LinkOptions& options, Console& console, ProgresoVisible progreso);
 
-  // Reads the settings; false on a usage problem or a missing file, told on err, with the
-  // exit code to end with.
-  bool Open(const LinkOptions& options, std::ostream& err, const char* usage, int& exitCode);
+  // Reads the settings, then makes sure the port's device can be used: a device that cannot
+  // be opened or that another program holds is reported once (through the library, which
+  // tells the user the same in the IDE) and ends the command. False with the exit code then.
+  bool Open(int& exitCode) { return ReadSettings(exitCode) && CheckPort(exitCode); }
+  bool ReadSettings(int& exitCode);
+  bool CheckPort(int& exitCode);
 
   ConsoleLinkUi& ui() { return *ui_; }
   link::Comunicaciones& com() { return *com_; }
   const link::Utiles& utiles() const { return *utiles_; }
+  std::ostream* log() { return log_.is_open() ? &log_ : nullptr; }
 
  private:
+  const LinkOptions& options_;
+  Console& console_;
   std::ofstream log_;
   std::unique_ptr<ConsoleLinkUi> ui_;
   std::unique_ptr<link::Utiles> utiles_;

@@ -3,18 +3,17 @@
 #include <filesystem>
 #include <ostream>
 
+#include "cli/commands.h"
 #include "cli/console_ui.h"
+#include "cli/json_output.h"
 #include "cli/text_table.h"
 #include "project/project_commands.h"
 #include "project/project_file.h"
+#include "util/ini_file.h"
 
 namespace veltra::cli {
 
 namespace {
-
-constexpr const char* kUsage =
-    "uso: veltra-cli project new P.kvx [--force]\n"
-    "     veltra-cli project show P.kvx\n";
 
 std::string hourText(const std::string& hora, const std::string& minutos) {
   return hora + ":" + (minutos.size() == 1 ? "0" + minutos : minutos);
@@ -95,51 +94,148 @@ void showProject(std::ostream& out, const project::ProjectModel& model) {
   }
 }
 
+Json VariablesJson(const project::VariableTable& tabla) {
+  Json filas = Json::array();
+  for (size_t s = 0; s < tabla.size(); ++s) {
+    if (tabla[s].nombre.empty()) continue;
+    filas.push_back({{"slot", tabla.numero(s)},
+                     {"name", tabla[s].nombre},
+                     {"block", tabla.bloque()},
+                     {"offset", tabla.offset(s)},
+                     {"debug", tabla[s].marcaDebug},
+                     {"description", tabla[s].descripcion}});
+  }
+  return filas;
+}
+
+Json ProjectJson(const project::ProjectModel& model) {
+  Json zurs = Json::array();
+  for (size_t u = 0; u < model.SGZurs.size(); ++u) {
+    const project::ZurUnit& zur = model.SGZurs[u];
+    bool configured = !zur.tipo.empty();
+    for (const std::string& m : zur.modulos) configured = configured || !m.empty();
+    if (!configured) continue;
+    zurs.push_back(
+        {{"unit", u}, {"code", zur.codigo}, {"type", zur.tipo}, {"boards", zur.modulos}});
+  }
+  Json timers = Json::array();
+  for (size_t t = 0; t < model.SGTemporizadores.size(); ++t) {
+    const project::Temporizador& tempo = model.SGTemporizadores[t];
+    if (tempo.nombre.empty()) continue;
+    timers.push_back({{"number", t},
+                      {"name", tempo.nombre},
+                      {"seconds", tempo.conteo},
+                      {"description", tempo.descripcion}});
+  }
+  Json schedules = Json::array();
+  for (size_t h = 0; h < model.SGHorarios.size(); ++h) {
+    const project::Horario& hor = model.SGHorarios[h];
+    if (hor.nombre.empty()) continue;
+    schedules.push_back({{"number", h},
+                         {"name", hor.nombre},
+                         {"start", hourText(hor.horaInicio, hor.minutosInicio)},
+                         {"end", hourText(hor.horaFin, hor.minutosFin)},
+                         {"days", hor.dias}});
+  }
+  Json watch = Json::array();
+  for (const project::WatchRow& row : model.SGDatos) {
+    if (row.nombre.empty()) continue;
+    watch.push_back({{"type", row.tipo},
+                     {"name", row.nombre},
+                     {"block", row.bloque},
+                     {"offset", row.offset},
+                     {"description", row.descripcion}});
+  }
+  return {{"project", model.FicheroProyecto},
+          {"code", model.CodigoDepurador},
+          {"source", model.companion(".bas").filename().string()},
+          {"char", VariablesJson(model.SGChar)},
+          {"byte", VariablesJson(model.SGByte)},
+          {"integer", VariablesJson(model.SGInteger)},
+          {"long", VariablesJson(model.SGLong)},
+          {"float", VariablesJson(model.SGFloat)},
+          {"zurs", std::move(zurs)},
+          {"zur_points", VariablesJson(model.SGPtosZur)},
+          {"timers", std::move(timers)},
+          {"schedules", std::move(schedules)},
+          {"watch", std::move(watch)}};
+}
+
+// A file the IDE would open as an empty project: neither of the two sections is there.
+bool EsFicheroDeProyecto(const std::string& path) {
+  util::IniFile ini;
+  if (util::IniFile::load(path, ini) != util::IniFile::LoadStatus::Ok) return false;
+  return ini.hasSection("CONFIG") || ini.hasSection("BASIC");
+}
+
+class ProjectCommand : public Command {
+ public:
+  ProjectCommand() : Command("project", "crea un proyecto o muestra sus declaraciones") {}
+
+  void Define(CLI::App& app) override {
+    SetUsage(app, "project new P.kvx [--force]  |  project show P.kvx [--json]");
+    app.require_subcommand(1);
+    new_ = app.add_subcommand("new", "crea un proyecto con sus ficheros .bas y .txt");
+    SetUsage(*new_, "project new P.kvx [--force]");
+    new_->add_option("P.kvx", path_, "el fichero del proyecto (su carpeta se crea si falta)");
+    new_->add_flag("--force", force_, "sobreescribe un proyecto que ya exista");
+    show_ = app.add_subcommand("show", "muestra las declaraciones de un proyecto");
+    SetUsage(*show_, "project show P.kvx [--json]");
+    show_->add_option("P.kvx", path_, "el fichero del proyecto")->check(ExistingFile());
+    show_->add_flag("--json", json_, "las declaraciones como un documento JSON");
+  }
+
+  std::string Check() override { return path_.empty() ? "falta el fichero del proyecto" : ""; }
+
+  int Run(Console& console) override {
+    ConsoleUi ui(console.err, force_);
+    project::ProjectHost host;
+    project::ProjectModel model;
+    if (new_->parsed()) {
+      // Unlike a save dialog, a command line may name a folder that does not exist yet.
+      std::error_code ec;
+      const std::filesystem::path parent = std::filesystem::path(path_).parent_path();
+      if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+      if (!project::nuevoProyecto(model, path_, ui, host)) {
+        if (!force_ && std::filesystem::exists(std::filesystem::path(path_), ec)) {
+          console.err << "(--force para sobreescribirlo)\n";
+        }
+        return kExitFailed;
+      }
+      console.out << "Proyecto creado: " << model.FicheroProyecto << '\n';
+      return kExitOk;
+    }
+    if (!EsFicheroDeProyecto(path_)) {
+      console.err << path_
+                  << " no es un fichero de proyecto: no tiene las secciones [CONFIG] ni "
+                     "[BASIC]\n";
+      return kExitFailed;
+    }
+    if (!project::abrirProyecto(model, path_, ui, host)) return kExitFailed;
+    if (json_) {
+      PrintJson(console.out, ProjectJson(model));
+    } else {
+      showProject(console.out, model);
+    }
+    return kExitOk;
+  }
+
+ private:
+  CLI::App* new_ = nullptr;
+  CLI::App* show_ = nullptr;
+  std::string path_;
+  bool force_ = false;
+  bool json_ = false;
+};
+
 }  // namespace
 
-int runProjectCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() < 2) {
-    err << kUsage;
-    return 2;
-  }
-  const std::string& verb = args[0];
-  bool force = false;
-  std::string path;
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--force" && verb == "new") {
-      force = true;
-    } else if (path.empty() && !args[i].starts_with("--")) {
-      path = args[i];
-    } else {
-      err << kUsage;
-      return 2;
-    }
-  }
-  if (path.empty() || (verb != "new" && verb != "show")) {
-    err << kUsage;
-    return 2;
-  }
+std::unique_ptr<Command> MakeProjectCommand() {
+  return std::make_unique<ProjectCommand>();
+}
 
-  ConsoleUi ui(err, force);
-  project::ProjectHost host;
-  project::ProjectModel model;
-  if (verb == "new") {
-    // Unlike a save dialog, a command line may name a folder that does not exist yet.
-    std::error_code ec;
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (!project::nuevoProyecto(model, path, ui, host)) {
-      if (!force && std::filesystem::exists(std::filesystem::path(path), ec)) {
-        err << "(--force para sobreescribirlo)\n";
-      }
-      return 1;
-    }
-    out << "Proyecto creado: " << model.FicheroProyecto << '\n';
-    return 0;
-  }
-  if (!project::abrirProyecto(model, path, ui, host)) return 1;
-  showProject(out, model);
-  return 0;
+int runProjectCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return RunCommand("project", args, out, err);
 }
 
 }  // namespace veltra::cli

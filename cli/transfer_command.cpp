@@ -1,7 +1,8 @@
 #include <ostream>
+#include <sstream>
 
+#include "cli/commands.h"
 #include "cli/compile_command.h"
-#include "cli/console_link_ui.h"
 #include "cli/link_commands.h"
 #include "cli/link_options.h"
 #include "link/bus_calls.h"
@@ -11,65 +12,96 @@ namespace veltra::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "uso: veltra-cli transfer SOURCE.bas [--project P.kvx] --port N --link rs|qc5 --code C\n"
-    "                         [--set-clock] [--settings S.ini] [--log FICHERO]\n";
+class TransferCommand : public Command {
+ public:
+  TransferCommand()
+      : Command("transfer", "compila un programa y lo graba en un regulador (su cargador)") {}
+
+  void Define(CLI::App& app) override {
+    SetUsage(app,
+             "transfer FUENTE.bas [--project P.kvx] --port N --link rs|qc5 --code C\n"
+             "           [--set-clock] [--settings S.ini] [--log FICHERO]");
+    app.add_option("FUENTE.bas", source_, "el programa BASIC")->check(ExistingFile());
+    app.add_option("--project", project_,
+                   "el proyecto con las declaraciones (por omisión, el .kvx del mismo nombre junto "
+                   "al fuente, y sin él las del arranque)")
+        ->option_text("P.kvx")
+        ->check(ExistingFile());
+    options_.Define(app, true);
+    app.add_flag("--set-clock", setClock_, "pone también en hora el regulador al acabar");
+    app.footer(
+        "Muestra el avance y una línea con el resultado; el registro de cada bloque va a --log.\n"
+        "Durante la grabación el regulador está en su cargador (modo BIOS): si se interrumpe, "
+        "sigue en él sin programa hasta que otra transferencia acabe.");
+  }
+
+  std::string Check() override {
+    if (source_.empty()) return "falta el fichero fuente";
+    return options_.Check();
+  }
+
+  int Run(Console& console) override {
+    ConsoleLink link(options_, console, ProgresoVisible::Transferencia);
+    int exitCode = kExitOk;
+    if (!link.Open(exitCode)) return exitCode;
+    link::Comunicaciones& com = link.com();
+
+    // The "Compilador" pane is shown only when it tells why the compile failed.
+    std::ostringstream pane;
+    const CompileInputs inputs{source_, project_.empty() ? std::nullopt : std::optional(project_),
+                               link.utiles().settingsFile().string()};
+    const int compiled = compileSource(inputs, *com.Imagen, pane, console.err);
+    if (std::ostream* log = link.log()) *log << pane.str();
+    if (compiled != 0) {
+      console.err << pane.str();
+      return compiled;
+    }
+
+    AbortOnInterrupt interrupt;
+    link::ControllerLink engine(com, link::DriverQ5(), link.ui());
+    const uint16_t code = options_.codigo();
+    // The search for the code, without touching the settings file.
+    com.CodigoRegulador = code;
+    com.ZurInicial = com.ZurFinal = std::to_string(code);
+    com.PonerEnHora = setClock_;
+    engine.Scan();
+    if (link::FlagAbortar) {
+      console.err << "Transferencia interrumpida antes de empezar: el regulador sigue como "
+                     "estaba\n";
+      return kExitFailed;
+    }
+    if (com.ListaCodigos.empty()) return kExitFailed;
+    switch (engine.GrabarPrograma()) {
+      case link::ResultadoTransferencia::Programado:
+        return kExitOk;
+      case link::ResultadoTransferencia::Abortada:
+        console.err << "Transferencia interrumpida\n";
+        [[fallthrough]];
+      case link::ResultadoTransferencia::Fallida:
+        console.err << "El regulador " << code
+                    << " queda en su cargador (modo BIOS), sin programa: una nueva "
+                       "transferencia lo recupera.\n";
+        return kExitFailed;
+      default:
+        return kExitFailed;
+    }
+  }
+
+ private:
+  LinkOptions options_;
+  std::string source_, project_;
+  bool setClock_ = false;
+};
 
 }  // namespace
 
+std::unique_ptr<Command> MakeTransferCommand() {
+  return std::make_unique<TransferCommand>();
+}
+
 int runTransferCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                        bool terminal) {
-  LinkOptions options;
-  const std::string problem =
-      parseLinkOptions(args, {"--project", "--port", "--link", "--code", "--settings", "--log"},
-                       {"--set-clock"}, options);
-  if (!problem.empty() || options.positional.size() != 1) {
-    err << "veltra-cli transfer: "
-        << (!problem.empty()             ? problem
-            : options.positional.empty() ? std::string("falta el fichero fuente")
-                                         : "sobra el argumento " + options.positional[1])
-        << '\n'
-        << kUsage;
-    return 2;
-  }
-  const std::optional<int> code = controllerCode(options);
-  if (!code) {
-    err << "veltra-cli transfer: --code ha de ser un código de 1 a 1023\n" << kUsage;
-    return 2;
-  }
-  ConsoleLink console(options, out, terminal);
-  int exitCode = 0;
-  if (!console.Open(options, err, kUsage, exitCode)) return exitCode;
-  link::Comunicaciones& com = console.com();
-
-  // Compiled with the same settings file the link reads.
-  const CompileInputs inputs{options.positional[0], options.value("--project"),
-                             console.utiles().settingsFile().string()};
-  if (const int compiled = compileSource(inputs, *com.Imagen, out, err); compiled != 0) {
-    return compiled;
-  }
-
-  AbortOnInterrupt interrupt;
-  link::ControllerLink engine(com, link::DriverQ5(), console.ui());
-  // The search for the code, without touching the settings file.
-  com.CodigoRegulador = static_cast<uint16_t>(*code);
-  com.ZurInicial = com.ZurFinal = std::to_string(*code);
-  com.PonerEnHora = options.has("--set-clock");
-  engine.Scan();
-  if (link::FlagAbortar) {
-    err << "Transferencia interrumpida\n";
-    return 1;
-  }
-  if (com.ListaCodigos.empty()) return 1;
-  switch (engine.GrabarPrograma()) {
-    case link::ResultadoTransferencia::Programado:
-      return 0;
-    case link::ResultadoTransferencia::Abortada:
-      err << "Transferencia interrumpida\n";
-      return 1;
-    default:
-      return 1;
-  }
+  return RunCommand("transfer", args, out, err, terminal);
 }
 
 }  // namespace veltra::cli

@@ -25,6 +25,14 @@ class DebugCalls {
                                      uint16_t inicio, uint8_t dato) = 0;
   virtual bool LeerBloqueEpromRegulador(uint8_t kmx, bool rs, uint16_t codigo, uint8_t bloque,
                                         uint16_t inicio, uint16_t tamano, uint8_t* buffer) = 0;
+
+  // Whether what LeerMemoriaVLN2 gives for the range came from the controller: false before
+  // its first refresh and while its refreshes fail. The library's cache tells little of this,
+  // so by default every read counts.
+  virtual bool RangeRead(uint8_t /*kmx*/, uint16_t /*codigo*/, uint16_t /*bloque*/,
+                         uint16_t /*inicio*/, uint16_t /*tamanio*/) {
+    return true;
+  }
 };
 
 // The real thing: libDriverQ5.so's exports (link target veltra_debugger_driverq5).

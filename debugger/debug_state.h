@@ -9,6 +9,9 @@
 
 namespace veltra::debugger {
 
+// The text of a watched value, the state or the program counter that could not be read.
+inline constexpr const char* kNoLeido = "?";
+
 // One row of the ZUR grid SGDebugZur: "Código", "Estado", "Comunica", "Tipo ", "Pto 1".."Pto 8".
 using FilaZur = std::array<std::string, 12>;
 
@@ -22,6 +25,11 @@ struct PanelDepuracion {
   std::string LabelVersionbasic = "-";
   std::string PcTexto;  // the program counter as read, and its source line
   int LineaPc = 0;
+  // The state and the program counter of the last tick came from the controller.
+  bool EstadoLeido = false;
+  // The controller's clock as it answered this tick, "YYYY-MM-DDTHH:MM:SS"; empty when it
+  // did not (LabelHora keeps the last answer).
+  std::string FechaRegulador;
   std::string Label4;  // time of the last update
   bool Label4Visible = false;
   std::string BarraEstado3;         // status-bar panel 3: controller state

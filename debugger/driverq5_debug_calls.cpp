@@ -36,6 +36,11 @@ class DriverQ5DebugCalls : public DebugCalls {
                                 uint16_t inicio, uint16_t tamano, uint8_t* buffer) override {
     return ::LeerBloqueEpromRegulador(kmx, rs, codigo, bloque, inicio, tamano, buffer);
   }
+  // The library keeps one link state per controller: the refreshes of its first cached block
+  // have not failed three times in a row. It takes the code as one byte.
+  bool RangeRead(uint8_t kmx, uint16_t codigo, uint16_t, uint16_t, uint16_t) override {
+    return codigo > 0xFF || ::CogerEstadoVLN2(kmx, static_cast<uint8_t>(codigo));
+  }
 };
 
 }  // namespace

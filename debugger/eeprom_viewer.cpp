@@ -16,19 +16,23 @@ EepromViewer::EepromViewer(EstadoDepurador& estado, DebugCalls& calls, DebugUi& 
 void EepromViewer::Refrescar() {
   if (!estado_.botonesVisibles) return;
   detener_ = false;
+  filasSinLeer_.clear();
   int fila = 1;
   for (uint32_t direccion = kInicio; direccion < kFinLecturas; direccion += kPaso, ++fila) {
     if (estado_.cerrando) return;
     ui_.processEvents();
     uint8_t bytes[kPaso] = {};
     bool leido = false;
-    try {
-      leido = calls_.LeerBloqueEpromRegulador(estado_.PuertoDepurador, estado_.rs,
-                                              estado_.CodigoDepurador, 0,
-                                              static_cast<uint16_t>(direccion), kPaso, bytes);
-    } catch (...) {
-      leido = false;
+    for (int intento = 1; intento <= intentos_ && !leido; ++intento) {
+      try {
+        leido = calls_.LeerBloqueEpromRegulador(estado_.PuertoDepurador, estado_.rs,
+                                                estado_.CodigoDepurador, 0,
+                                                static_cast<uint16_t>(direccion), kPaso, bytes);
+      } catch (...) {
+        leido = false;
+      }
     }
+    if (!leido && fila <= kFilas) filasSinLeer_.push_back(fila);
     if (leido) {
       // The last read lies past the grid: made, not shown.
       if (fila <= kFilas) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "debugger/debug_calls.h"
 #include "debugger/debug_state.h"
@@ -27,6 +28,11 @@ class EepromViewer {
 
   // "Refrescar EEPROM"; only while the button is visible.
   void Refrescar();
+  // Attempts per 10-byte read before its row is given up (one, as the viewer always did;
+  // a host on a lossy line may ask for more).
+  void setIntentosPorLectura(int intentos) { intentos_ = intentos < 1 ? 1 : intentos; }
+  // The rows (1..80) the last refresh could not read.
+  const std::vector<int>& FilasSinLeer() const { return filasSinLeer_; }
   // "Detener": the refresh ends after the read in progress.
   void Detener() { detener_ = true; }
   // A click on a data cell puts "row column" in the main window's caption.
@@ -43,6 +49,8 @@ class EepromViewer {
   Rejilla grid_;
   std::string caption_ = "Refrescar EEPROM";
   bool detener_ = false;
+  int intentos_ = 1;
+  std::vector<int> filasSinLeer_;
 };
 
 }  // namespace veltra::debugger

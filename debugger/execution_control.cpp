@@ -121,7 +121,14 @@ void ExecutionControl::SiguienteInstruccion() {
   if (!estado_.botonesVisibles || !estado_.pasoAPaso) return;
   const int linea = estado_.ultimaLineaMarcada;
   const int32_t indice = IndiceSiguienteLinea(estado_.ListaFinal, linea);
-  EscribirLong(link::kOffsetEjecutarHasta, indice);
+  // The target goes straight to the controller, byte by byte while it stands in step mode:
+  // a write queued with the library's worker may still wait there when Run arrives, and the
+  // controller would take one step and keep the target to stop at later, unasked.
+  const auto v = static_cast<uint32_t>(indice);
+  for (uint8_t i = 0; i < 4; ++i) {
+    EscribirControl(static_cast<uint8_t>(link::kOffsetEjecutarHasta + i),
+                    static_cast<uint8_t>(v >> (8 * i)));
+  }
   ui_.wait(kEsperaSiguiente);
   Run();
   estado_.panel.BarraEstado4 =

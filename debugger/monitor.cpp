@@ -206,10 +206,23 @@ std::optional<link::Trama> Monitor::Pedir(link::TipoTramaRegulador tipo) {
 }
 
 void Monitor::LeerReloj() {
+  estado_.panel.FechaRegulador.clear();
   const std::optional<link::Trama> r = Pedir(link::TipoTramaRegulador::LeerReloj);
   if (!r) return;
   if (const std::optional<std::string> texto = link::TextoReloj(*r, estado_.rs)) {
     estado_.panel.LabelHora = *texto;
+  }
+  if (const std::optional<link::FechaReloj> fecha = link::FechaDeReloj(*r, estado_.rs)) {
+    estado_.panel.FechaRegulador = link::FechaIso(*fecha);
+  }
+}
+
+bool Monitor::Leido(uint8_t bloque, uint8_t offset, int tamano) {
+  try {
+    return calls_.RangeRead(estado_.PuertoDepurador, estado_.CodigoDepurador, bloque, offset,
+                            static_cast<uint16_t>(tamano));
+  } catch (...) {
+    return false;
   }
 }
 
@@ -234,6 +247,10 @@ void Monitor::LeerWatch() {
     }
     fila.valor =
         LeerValorTipado(static_cast<uint8_t>(*bloque), static_cast<uint8_t>(*offset), fila.tipo);
+    if (!Leido(static_cast<uint8_t>(*bloque), static_cast<uint8_t>(*offset),
+               TamanoTipo(fila.tipo))) {
+      fila.valor = kNoLeido;
+    }
   }
 }
 
@@ -266,15 +283,18 @@ void Monitor::LeerReg2Click() {
       LeerValorTipado(link::kBloqueControl, link::kOffsetVersionBasic, "BYTE");
   const int32_t v = util::intOr(LeerValorTipado(link::kBloqueControl, link::kOffsetEstado, "BYTE"),
                                 kEstadoDesconocido);
-  panel.LabelEstadoregulador = link::NombreEstado(v);
-  panel.BarraEstado3 = "Estado regulador: " + panel.LabelEstadoregulador;
   const std::string pc = LeerValorTipado(link::kBloqueControl, link::kOffsetPc, "LONG");
-  const int linea = estado_.ListaFinal == nullptr
+  panel.EstadoLeido = Leido(link::kBloqueControl, link::kOffsetEstado, 1) &&
+                      Leido(link::kBloqueControl, link::kOffsetPc, 4);
+  // Bytes that did not come from the controller would show a state and a line it is not in.
+  panel.LabelEstadoregulador = link::NombreEstado(panel.EstadoLeido ? v : kEstadoDesconocido);
+  panel.BarraEstado3 = "Estado regulador: " + panel.LabelEstadoregulador;
+  const int linea = estado_.ListaFinal == nullptr || !panel.EstadoLeido
                         ? 0
                         : compiler::LineaDeInstruccion(*estado_.ListaFinal, util::intOr(pc, 0));
-  panel.PcTexto = pc;
+  panel.PcTexto = panel.EstadoLeido ? pc : kNoLeido;
   panel.LineaPc = linea;
-  panel.LabelPc = TextoPc(pc, linea);
+  panel.LabelPc = TextoPc(panel.PcTexto, linea);
   MarcarLineaActual(linea);
 }
 

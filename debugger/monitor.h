@@ -64,6 +64,8 @@ class Monitor {
   void LeerReloj();
   void LeerVersionBios();
   void LeerWatch();
+  // The library's word on whether a range's cached bytes came from the controller.
+  bool Leido(uint8_t bloque, uint8_t offset, int tamano);
   void LeerZurs();
 
   EstadoDepurador& estado_;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 #include "util/ini_file.h"
 #include "util/strict_int.h"
@@ -42,14 +43,37 @@ std::vector<uint8_t> BytesBajos(uint32_t valor, size_t n) {
   return bytes;
 }
 
-float FloatDeTexto(std::string_view texto) {
-  texto = util::trimBlanks(texto);
-  if (!texto.empty() && texto.front() == '+') texto.remove_prefix(1);
+// A single from a text with "," or "." as decimal separator; nullopt when the text is not
+// a number or lies beyond the single range.
+std::optional<float> FloatDeTexto(std::string_view texto) {
+  std::string s(util::trimBlanks(texto));
+  if (!s.empty() && s.front() == '+') s.erase(0, 1);
+  std::replace(s.begin(), s.end(), ',', '.');
   float valor = 0;
-  const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-  // Anything left over (a comma, a letter) or a value out of single range is no number.
-  if (error != std::errc() || fin != texto.data() + texto.size()) return 0;
+  const auto [fin, error] = std::from_chars(s.data(), s.data() + s.size(), valor);
+  if (s.empty() || error != std::errc() || fin != s.data() + s.size() || !std::isfinite(valor)) {
+    return std::nullopt;
+  }
   return valor;
+}
+
+struct Rango {
+  int64_t minimo;
+  int64_t maximo;
+};
+
+std::optional<Rango> RangoEntero(std::string_view tipo) {
+  if (tipo == "CHAR") return Rango{-128, 127};
+  if (tipo == "BYTE") return Rango{0, 255};
+  if (tipo == "INT") return Rango{-32768, 32767};
+  if (tipo == "LONG") return Rango{-2147483648LL, 2147483647LL};
+  return std::nullopt;
+}
+
+ValorCodificado Rechazo(std::string_view tipo, std::string_view texto, const std::string& admite) {
+  return {{},
+          "El valor \"" + std::string(util::trimBlanks(texto)) +
+              "\" no es válido para una variable " + std::string(tipo) + ": " + admite};
 }
 
 }  // namespace
@@ -93,12 +117,27 @@ std::string LeerValorTipado(DebugCalls& calls, uint8_t puerto, uint16_t codigo, 
   return TextoValorTipado(buffer.data(), tamano, tipo);
 }
 
-std::optional<std::vector<uint8_t>> CodificarValor(std::string_view tipo, std::string_view texto) {
+std::optional<ValorCodificado> CodificarValor(std::string_view tipo, std::string_view texto) {
   const int tamano = TamanoTipo(tipo);
   if (tamano == 0) return std::nullopt;
-  if (tipo == "FLOAT") return BytesBajos(std::bit_cast<uint32_t>(FloatDeTexto(texto)), 4);
-  const auto entero = static_cast<uint32_t>(util::intOr(texto, 0));
-  return BytesBajos(entero, static_cast<size_t>(tamano));
+  if (tipo == "FLOAT") {
+    const std::optional<float> valor = FloatDeTexto(texto);
+    if (!valor) {
+      return Rechazo(
+          tipo, texto,
+          "admite números de -3.4E38 a 3.4E38, con \",\" o \".\" como separador decimal");
+    }
+    return ValorCodificado{BytesBajos(std::bit_cast<uint32_t>(*valor), 4), {}};
+  }
+  const Rango rango = *RangoEntero(tipo);
+  const std::optional<int32_t> entero = util::parseStrictInt(util::trimBlanks(texto));
+  if (!entero || *entero < rango.minimo || *entero > rango.maximo) {
+    return Rechazo(tipo, texto,
+                   "admite números enteros de " + std::to_string(rango.minimo) + " a " +
+                       std::to_string(rango.maximo));
+  }
+  return ValorCodificado{BytesBajos(static_cast<uint32_t>(*entero), static_cast<size_t>(tamano)),
+                         {}};
 }
 
 }  // namespace veltra::debugger

@@ -23,10 +23,19 @@ std::string LeerValorTipado(DebugCalls& calls, uint8_t puerto, uint16_t codigo, 
 // The same decoding over bytes already read, least significant first (zero past the end).
 std::string TextoValorTipado(const uint8_t* bytes, size_t n, std::string_view tipo);
 
-// The bytes "Modificar Valor" writes for a text: CHAR and BYTE the low 8 bits of the
-// integer, INT the low 16, LONG 32, FLOAT an IEEE single read with "." as separator; a text
-// that is no number writes 0. nullopt for a type that is none of the five.
-std::optional<std::vector<uint8_t>> CodificarValor(std::string_view tipo, std::string_view texto);
+// What "Modificar Valor" writes for a text: the value's bytes, least significant first, or
+// the reason it writes nothing.
+struct ValorCodificado {
+  std::vector<uint8_t> bytes;
+  std::string rechazo;  // empty when the text is a value of the type
+  bool operator==(const ValorCodificado&) const = default;
+};
+
+// CHAR, BYTE, INT and LONG take a whole number within the type's range, FLOAT a number
+// with "," or "." as decimal separator that a single holds. A text that is no such value is
+// refused with a message naming the range, so the controller never gets a value nobody
+// typed. nullopt for a type that is none of the five.
+std::optional<ValorCodificado> CodificarValor(std::string_view tipo, std::string_view texto);
 
 // A float as "0.00" with "." whatever the locale.
 std::string FormatoFloat(float valor);

@@ -29,12 +29,13 @@ void WatchList::ModificarValor(size_t fila) {
 
   const std::optional<std::string> texto = ui_.inputBox("Modificar valor", row.nombre, row.valor);
   if (!texto) return;
-  const std::optional<std::vector<uint8_t>> bytes = CodificarValor(row.tipo, *texto);
-  if (!bytes) return;  // a type the grid cannot hold: nothing to write
+  const std::optional<ValorCodificado> valor = CodificarValor(row.tipo, *texto);
+  if (!valor) return;  // a type the grid cannot hold: nothing to write
+  if (!valor->rechazo.empty()) return ui_.showMessage(valor->rechazo);
   try {
     calls_.EscribirMemoriaVLN2(estado_.PuertoDepurador, 0, estado_.CodigoDepurador,
                                static_cast<uint8_t>(*bloque), static_cast<uint8_t>(*offset),
-                               static_cast<uint16_t>(bytes->size()), bytes->data());
+                               static_cast<uint16_t>(valor->bytes.size()), valor->bytes.data());
   } catch (...) {
   }
 }
@@ -62,6 +63,14 @@ void WatchList::QuitarDeLaLista(size_t fila) {
 
 void MarcarVariableDepuracion(project::ProjectModel& model, const std::string& nombre) {
   model.marcarVariablePorNombre(nombre);
+}
+
+project::WatchRestorer RestauradorWatch(std::vector<std::string>& omitidas) {
+  return [&omitidas](project::ProjectModel& model, const std::string& nombre) {
+    if (!util::trimBlanks(nombre).empty() && !model.marcarVariablePorNombre(nombre)) {
+      omitidas.push_back(nombre);
+    }
+  };
 }
 
 project::WatchRestorer RestauradorWatch() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "debugger/debug_calls.h"
 #include "debugger/debug_state.h"
@@ -37,5 +38,8 @@ void MarcarVariableDepuracion(project::ProjectModel& model, const std::string& n
 
 // The hook for readProjectFile.
 project::WatchRestorer RestauradorWatch();
+// The same, also noting the names no variable table holds (a DIM variable of the program has
+// no fixed address to watch), so that the host can say they are skipped.
+project::WatchRestorer RestauradorWatch(std::vector<std::string>& omitidas);
 
 }  // namespace veltra::debugger

@@ -37,6 +37,20 @@ std::optional<std::string> TextoReloj(const Trama& r, bool rs) {
   return std::string("sin dia ") + texto;
 }
 
+std::optional<FechaReloj> FechaDeReloj(const Trama& r, bool rs) {
+  // RS answers carry the seven bytes from 2, QC5 answers from 1.
+  const size_t b = rs ? 2 : 1;
+  if (r[b + 4] == 0) return std::nullopt;
+  return FechaReloj{r[b + 6] + 1900, r[b + 4], r[b + 3], r[b + 2], r[b + 1], r[b], r[b + 5]};
+}
+
+std::string FechaIso(const FechaReloj& f) {
+  char texto[64];
+  std::snprintf(texto, sizeof texto, "%04d-%02d-%02dT%02d:%02d:%02d", f.anio, f.mes, f.dia, f.hora,
+                f.minuto, f.segundo);
+  return texto;
+}
+
 void ControllerLink::PonerEnHora(std::chrono::system_clock::time_point ahora) {
   if (com_.ListaCodigos.empty()) return;
   const TVLNEscuchado regulador = com_.ListaCodigos.front();
@@ -60,11 +74,17 @@ void ControllerLink::PonerEnHora(std::chrono::system_clock::time_point ahora) {
   if (com_.ControlesHabilitados) ui_.showMessage("Fecha y hora actualizadas");
 }
 
-std::optional<std::string> ControllerLink::LeerReloj(uint16_t codigo) {
+std::optional<Trama> ControllerLink::PedirReloj(uint16_t codigo) {
   Trama trama;
   ConstruirTramaRegulador(TipoTramaRegulador::LeerReloj, codigo, com_.esRS(), trama);
   if (EnviarTrama(trama) == 0) return std::nullopt;
-  return TextoReloj(trama, com_.esRS());
+  return trama;
+}
+
+std::optional<std::string> ControllerLink::LeerReloj(uint16_t codigo) {
+  const std::optional<Trama> trama = PedirReloj(codigo);
+  if (!trama) return std::nullopt;
+  return TextoReloj(*trama, com_.esRS());
 }
 
 }  // namespace veltra::link

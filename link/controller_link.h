@@ -54,6 +54,8 @@ class ControllerLink {
   // Clock: set from the given PC time (item 0 of the list); read as the monitor shows it.
   void PonerEnHora(std::chrono::system_clock::time_point ahora = std::chrono::system_clock::now());
   std::optional<std::string> LeerReloj(uint16_t codigo);
+  // The read-clock answer itself; nullopt when nothing answered.
+  std::optional<Trama> PedirReloj(uint16_t codigo);
 
   void HabilitarControles(bool habilitados);
   void ActualizarBotones();
@@ -79,6 +81,21 @@ std::array<uint8_t, 7> BytesReloj(const std::tm& hora);
 
 // The monitor's clock text for a read-clock answer; nullopt when the month byte is 0.
 std::optional<std::string> TextoReloj(const Trama& respuesta, bool rs);
+
+// The fields of a read-clock answer, as the controller keeps them.
+struct FechaReloj {
+  int anio = 0;  // in full
+  int mes = 0;
+  int dia = 0;
+  int hora = 0;
+  int minuto = 0;
+  int segundo = 0;
+  int diaSemana = 0;  // 1 Sunday .. 7 Saturday; anything else when the controller has none
+};
+// nullopt when the month byte is 0, as for the text.
+std::optional<FechaReloj> FechaDeReloj(const Trama& respuesta, bool rs);
+// "YYYY-MM-DDTHH:MM:SS".
+std::string FechaIso(const FechaReloj& fecha);
 
 // Four upper-case hexadecimal digits.
 std::string Hex4(uint32_t valor);

@@ -40,6 +40,8 @@ void ControllerLink::Scan() {
     const uint32_t ultimo = static_cast<uint16_t>(com_.Final());
     for (uint32_t valor = primero; valor <= ultimo; ++valor) {
       const auto codigo = static_cast<uint16_t>(valor);
+      // Between requests the window keeps answering, so "Salir" can stop a long scan.
+      ui_.processEvents();
       if (FlagAbortar) return;
       Progreso(progreso_ + 1, maximo_);
       ui_.setStatus("Codigo: " + std::to_string(codigo));

@@ -7,6 +7,7 @@
 
 #include "util/file_messages.h"
 #include "util/ini_file.h"
+#include "util/program_files.h"
 #include "util/strict_int.h"
 #include "util/text_encoding.h"
 
@@ -18,7 +19,8 @@ fs::path settingsFileBesideExecutable() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return fs::path("veltra.ini");
-  return exe.parent_path() / "veltra.ini";
+  return util::usableSettingsFile(util::shippedFilesFolder(exe.parent_path(), "veltra.ini") /
+                                  "veltra.ini");
 }
 
 Utiles::Utiles(fs::path settingsFile, util::UserInterface& ui)

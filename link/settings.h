@@ -9,7 +9,9 @@
 
 namespace veltra::link {
 
-// The settings file of a program: its own path with ".ini"; veltra-cli shares the IDE's.
+// The settings file of a program: "veltra.ini" with its shipped files (beside it, or in
+// ../share/veltra when installed), or the user's copy when that one cannot be written;
+// veltra-cli shares the IDE's.
 std::filesystem::path settingsFileBesideExecutable();
 
 // The settings-file routines (unit UUtiles), bound to one settings file and to the UI that

@@ -1,7 +1,9 @@
 #include "project/project_commands.h"
 
 #include <fstream>
+#include <optional>
 
+#include "util/file_messages.h"
 #include "util/ini_file.h"
 
 namespace veltra::project {
@@ -9,6 +11,8 @@ namespace veltra::project {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::string_view kYaExiste = "El proyecto ya existe. ¿ Sobreescribirlo ?";
 
 std::string upper(std::string text) {
   for (char& c : text) {
@@ -27,33 +31,58 @@ void listCompanions(ProjectModel& model) {
                     model.companion(".txt").filename().string()};
 }
 
+// The path with ".kvx" added when it has no extension; nullopt, after the message, when
+// its extension is another one.
+std::optional<fs::path> withKvxExtension(fs::path path, util::UserInterface& ui) {
+  if (!path.has_extension()) path += ".kvx";
+  if (upper(path.extension().string()) != ".KVX") {
+    ui.showMessage("La extension ha de ser KVX " + path.extension().string());
+    return std::nullopt;
+  }
+  return path;
+}
+
+std::string absolutePath(const fs::path& path) {
+  std::error_code ec;
+  return fs::absolute(path, ec).lexically_normal().string();
+}
+
 }  // namespace
+
+bool ProjectHost::saveEditorAs(const fs::path& current, const fs::path& target) {
+  std::error_code ec;
+  if (!fs::exists(current, ec)) return createEmptyFile(target);
+  if (fs::equivalent(current, target, ec)) return true;
+  return fs::copy_file(current, target, fs::copy_options::overwrite_existing, ec);
+}
+
+bool tieneProyecto(const ProjectModel& model) {
+  return !util::trimBlanks(model.FicheroProyecto).empty();
+}
 
 bool nuevoProyecto(ProjectModel& model, const fs::path& chosen, util::UserInterface& ui,
                    ProjectHost& host) {
   host.closeAllEditors();
-  fs::path path = chosen;
-  if (util::trimBlanks(path.filename().string()).empty()) {
+  if (util::trimBlanks(chosen.filename().string()).empty()) {
     model.FicheroProyecto.clear();
     ui.showMessage("El proyecto ha de tener nombre");
     return false;
   }
-  if (!path.has_extension()) path += ".kvx";
-  if (upper(path.extension().string()) != ".KVX") {
-    ui.showMessage("La extension ha de ser KVX " + path.extension().string());
+  const std::optional<fs::path> path = withKvxExtension(chosen, ui);
+  if (!path) {
     model.FicheroProyecto.clear();
     return false;
   }
   std::error_code ec;
-  if (fs::exists(path, ec)) {
-    if (!ui.confirm("El proyecto ya existe. ¿ Sobreescribirlo ?")) return false;
-    if (!fs::remove(path, ec)) {
+  if (fs::exists(*path, ec)) {
+    if (!ui.confirm(kYaExiste)) return false;
+    if (!fs::remove(*path, ec)) {
       ui.showMessage("Imposible sobreescribir");
       return false;
     }
   }
-  model.FicheroProyecto = fs::absolute(path, ec).lexically_normal().string();
-  host.setProjectCaption("Proyecto: " + path.filename().string());
+  model.FicheroProyecto = absolutePath(*path);
+  host.setProjectCaption("Proyecto: " + path->filename().string());
   host.stopAnimation();
   ui.processEvents();
 
@@ -80,10 +109,18 @@ bool nuevoProyecto(ProjectModel& model, const fs::path& chosen, util::UserInterf
 
 bool abrirProyecto(ProjectModel& model, const fs::path& chosen, util::UserInterface& ui,
                    ProjectHost& host, const WatchRestorer& restorer) {
-  host.closeAllEditors();
+  // Checked before anything closes: another file would be overwritten by the next save,
+  // and a missing one would leave a project that names nothing.
+  const std::optional<fs::path> path = withKvxExtension(chosen, ui);
+  if (!path) return false;
   std::error_code ec;
-  model.FicheroProyecto = fs::absolute(chosen, ec).lexically_normal().string();
-  host.setProjectCaption("Proyecto: " + chosen.filename().string());
+  if (!fs::is_regular_file(*path, ec)) {
+    ui.showMessage(util::fileNotFoundMessage(absolutePath(*path)));
+    return false;
+  }
+  host.closeAllEditors();
+  model.FicheroProyecto = absolutePath(*path);
+  host.setProjectCaption("Proyecto: " + path->filename().string());
   listCompanions(model);
   host.stopAnimation();
   ui.processEvents();
@@ -95,9 +132,36 @@ bool abrirProyecto(ProjectModel& model, const fs::path& chosen, util::UserInterf
 }
 
 bool guardarProyecto(ProjectModel& model, util::UserInterface& ui, ProjectHost& host) {
-  const bool hadProject = !util::trimBlanks(model.FicheroProyecto).empty();
+  const bool hadProject = tieneProyecto(model);
   if (!writeProjectFile(model, ui)) return false;
   if (hadProject) host.saveAllEditors();
+  return true;
+}
+
+bool guardarComo(ProjectModel& model, const fs::path& chosen, util::UserInterface& ui,
+                 ProjectHost& host) {
+  if (!tieneProyecto(model)) return false;
+  // Another extension would make the project file one of its own companions.
+  const std::optional<fs::path> path = withKvxExtension(chosen, ui);
+  if (!path) return false;
+  std::error_code ec;
+  if (fs::exists(*path, ec) && !ui.confirm(kYaExiste)) return false;
+
+  const std::string oldFile = model.FicheroProyecto;
+  const std::vector<std::string> oldFiles = model.ficheros;
+  const fs::path oldTxt = model.companion(".txt");
+  const fs::path oldBas = model.companion(".bas");
+  model.FicheroProyecto = absolutePath(*path);
+  listCompanions(model);
+  if (!writeProjectFile(model, ui)) {
+    model.FicheroProyecto = oldFile;
+    model.ficheros = oldFiles;
+    return false;
+  }
+  host.saveEditorAs(oldTxt, model.companion(".txt"));
+  host.saveEditorAs(oldBas, model.companion(".bas"));
+  host.saveAllEditors();
+  host.setProjectCaption("Proyecto: " + path->filename().string());
   return true;
 }
 

@@ -66,12 +66,16 @@ std::vector<std::string> watchedNames(const util::IniFile& ini, int32_t count) {
 }  // namespace
 
 bool writeProjectFile(ProjectModel& model, util::UserInterface& ui) {
+  // A save that fails leaves the project modified, so leaving the program still offers to
+  // save it elsewhere.
+  const bool wasModified = model.ProyectoModificado;
   model.ProyectoModificado = false;
   if (util::trimBlanks(model.FicheroProyecto).empty()) return true;
   const std::filesystem::path file = model.FicheroProyecto;
 
   util::IniFile ini;
   if (util::IniFile::load(file, ini) == util::IniFile::LoadStatus::Unreadable) {
+    model.ProyectoModificado = wasModified;
     ui.showMessage(util::fileErrorMessage(file));
     return false;
   }
@@ -129,6 +133,7 @@ bool writeProjectFile(ProjectModel& model, util::UserInterface& ui) {
   ui.processEvents();
 
   if (ini.save(file)) {
+    model.ProyectoModificado = wasModified;
     ui.showMessage(util::fileErrorMessage(file));
     return false;
   }

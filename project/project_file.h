@@ -13,9 +13,9 @@ namespace veltra::project {
 using WatchRestorer = std::function<void(ProjectModel&, const std::string& nombre)>;
 
 // Writes every key of the project to FicheroProyecto in one atomic save, keeping the keys
-// of an existing file that are not ours. Clears ProyectoModificado first; without an open
-// project nothing is written. On failure shows "Error en Fichero: " + path once and
-// returns false.
+// of an existing file that are not ours. Clears ProyectoModificado; without an open
+// project nothing is written. On failure shows "Error en Fichero: " + path once, leaves
+// the old file and ProyectoModificado as they were and returns false.
 bool writeProjectFile(ProjectModel& model, util::UserInterface& ui);
 
 // Fills the model from FicheroProyecto. A missing or unreadable file shows

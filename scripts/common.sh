@@ -25,8 +25,8 @@ veltra_install_packages() {
   $sudo apt-get install -y -q --no-install-recommends $missing
 }
 
-# veltra_build DIR [cmake options...]
-veltra_build() {
+# veltra_configure DIR [cmake options...]
+veltra_configure() {
   local dir="$1"
   shift
   local launcher=()
@@ -36,5 +36,17 @@ veltra_build() {
   fi
   cmake -S "$VELTRA_ROOT" -B "$VELTRA_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "${launcher[@]}" "$@" >/dev/null
-  cmake --build "$VELTRA_ROOT/$dir" -j "$(nproc)"
+}
+
+# veltra_build DIR [cmake options...]: configures and builds everything.
+veltra_build() {
+  veltra_configure "$@"
+  cmake --build "$VELTRA_ROOT/$1" -j "$(nproc)"
+}
+
+# veltra_build_programs DIR: only what ./run.sh runs (the programs, the bus library and the
+# files that ship beside them), not the tests or benchmarks.
+veltra_build_programs() {
+  veltra_configure "$1"
+  cmake --build "$VELTRA_ROOT/$1" -j "$(nproc)" --target veltra veltra-cli k480sim
 }

@@ -103,6 +103,11 @@ bool EditorList::saveAs(EditorForm* form) {
   if (form == nullptr) return false;
   const QString chosen = askSaveName(form);
   if (chosen.isEmpty()) return false;
+  return saveUnder(form, chosen);
+}
+
+bool EditorList::saveUnder(EditorForm* form, const QString& chosen) {
+  if (form == nullptr) return false;
   const QString previousName = form->fileName;
   const int previousNumber = form->untitledNumber;
   form->fileName = QFileInfo(chosen).absoluteFilePath();

@@ -38,6 +38,8 @@ class EditorList : public QObject {
   // Save and Save As; false when nothing was written.
   bool save(EditorForm* form);
   bool saveAs(EditorForm* form);
+  // Saves under the given name, which the document takes; false when nothing was written.
+  bool saveUnder(EditorForm* form, const QString& name);
   // Closes one document with the save prompt; false when it stays open.
   bool close(EditorForm* form);
   // Closes every document from the last opened to the first; false when one stayed open.

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace veltra::shell {
 
@@ -29,6 +31,15 @@ void GuiUi::processEvents() {
 
 void GuiUi::copyToClipboard(std::string_view text) {
   QGuiApplication::clipboard()->setText(qt(text));
+}
+
+void waitWithEvents(std::chrono::milliseconds time) {
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  timer.start(time);
+  loop.exec();
 }
 
 }  // namespace veltra::shell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "util/user_interface.h"
 
 class QWidget;
@@ -18,5 +20,9 @@ class GuiUi : public util::UserInterface {
  private:
   QWidget* parent_;
 };
+
+// A fixed wait of the engines: the event loop keeps running (windows repaint, "Salir" and
+// timers work) until the time is up.
+void waitWithEvents(std::chrono::milliseconds time);
 
 }  // namespace veltra::shell

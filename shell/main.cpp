@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "busdriver/driverq5.h"
+#include "debugger/debug_calls.h"
+#include "link/bus_calls.h"
 #include "link/port_map.h"
 #include "shell/about_box.h"
 #include "shell/main_window.h"
@@ -39,7 +41,8 @@ int main(int argc, char* argv[]) {
   // The ports must be mapped before the bus library first opens one.
   link::exportarPuertos(settings);
 
-  shell::MainWindow window(paths);
+  shell::MainWindow window(paths, nullptr, nullptr,
+                           {&link::DriverQ5(), &debugger::DriverQ5Debug(), VersionDLL()});
   QStringList files = QApplication::arguments();
   files.removeFirst();
   window.openCommandLine(files);

@@ -29,11 +29,16 @@
 #include "link/image_settings.h"
 #include "shell/about_box.h"
 #include "shell/compile_panes.h"
+#include "shell/comunicaciones_window.h"
+#include "shell/control_state.h"
+#include "shell/debug_panel.h"
 #include "shell/document_printer.h"
 #include "shell/editor_form.h"
 #include "shell/editor_list.h"
 #include "shell/fif_dialog.h"
 #include "shell/gui_ui.h"
+#include "shell/ide_debugger.h"
+#include "shell/io_panel.h"
 #include "util/atomic_write.h"
 #include "util/file_messages.h"
 #include "util/ini_file.h"
@@ -54,14 +59,15 @@ bool isSi(const std::optional<std::string>& value) {
 
 }  // namespace
 
-MainWindow::MainWindow(const ShellPaths& paths, util::UserInterface* ui, QWidget* parent)
+MainWindow::MainWindow(const ShellPaths& paths, util::UserInterface* ui, QWidget* parent,
+                       ControllerCalls calls)
     : QMainWindow(parent),
       paths_(paths),
       ownUi_(ui == nullptr ? std::make_unique<GuiUi>(this) : nullptr),
       ui_(ui == nullptr ? ownUi_.get() : ui),
       utiles_(paths.settingsFile, *ui_),
       compiler_(std::make_unique<compiler::Compiler>(*ui_)),
-      imagen_(std::make_unique<compiler::ImagenPrograma>()) {
+      calls_(calls.bus != nullptr && calls.debug != nullptr ? calls : sinLinea()) {
   setObjectName(QStringLiteral("MDIMainForm"));
   askExpression = [this](const QString& label) { return fif_->ask(label); };
   halt = [] { std::_Exit(0); };
@@ -73,6 +79,7 @@ MainWindow::MainWindow(const ShellPaths& paths, util::UserInterface* ui, QWidget
 
   // Base frame: the document layer, placement and recent files.
   buildLayout();
+  buildProjectWindows();
   buildActions();
   buildMenus();
   buildToolBar();
@@ -93,6 +100,7 @@ MainWindow::MainWindow(const ShellPaths& paths, util::UserInterface* ui, QWidget
   panes_->toggleDetailTabs();
   outerSplitter_->setSizes({panel1_, std::max(400, width() - panel1_)});
   innerSplitter_->setSizes({std::max(300, height() - panel2_), panel2_});
+  buildController();
 
   panes_->setDetallesVisible(true);
   const std::filesystem::path inicio = paths_.helpPage("inicio");
@@ -120,9 +128,22 @@ MainWindow::MainWindow(const ShellPaths& paths, util::UserInterface* ui, QWidget
   });
   rebuildRecentMenu();
   updateCommands();
+
+  // Last, so that every control of the window and of the I/O panel exists.
+  controlState_ = new TSvgEditIni(this);
+  controlState_->SauveEdit = false;
+  controlState_->SauveDateTimePicker = false;
+  controlState_->SauveCheckBox = false;
+  controlState_->SauveRadioButton = false;
+  controlState_->SauveSpinEdit = false;
+  controlState_->SauveStringGridColumnas = true;
+  TSvgEditIni::restoreAll(paths_.settingsFile);
 }
 
 MainWindow::~MainWindow() {
+  // The debugger and the communications window refer to the settings and the project.
+  debugger_.reset();
+  delete comunicaciones_;
   delete printer_;
 }
 
@@ -234,9 +255,12 @@ QWidget* MainWindow::buildLeftPanel() {
   leftTabs_->addTab(instrucciones, QStringLiteral("Instrucciones"));
 
   projectTree_ = new QTreeWidget;
-  projectTree_->setObjectName(QStringLiteral("ArbolProyecto"));
+  projectTree_->setObjectName(QStringLiteral("TreeProject"));
   projectTree_->setHeaderHidden(true);
+  projectTree_->setExpandsOnDoubleClick(false);
   new QTreeWidgetItem(projectTree_, {QStringLiteral("Ficheros")});
+  connect(projectTree_, &QTreeWidget::itemDoubleClicked, this,
+          [this](QTreeWidgetItem* item) { TreeProjectDblClick(item); });
   leftTabs_->addTab(projectTree_, QStringLiteral("Proyecto"));
   layout->addWidget(leftTabs_, 1);
   return panel;
@@ -302,8 +326,7 @@ void MainWindow::savePlacement() {
 void MainWindow::openCommandLine(const QStringList& arguments) {
   for (const QString& argument : arguments) {
     if (argument.endsWith(QStringLiteral(".kvx"), Qt::CaseInsensitive)) {
-      project::abrirProyecto(project_, argument.toStdString(), *ui_, *this);
-      refreshProjectTree();
+      abrirProyecto(argument);
     } else {
       editors_->openFile(argument);
     }
@@ -327,6 +350,8 @@ void MainWindow::saveAllEditors() {
 
 void MainWindow::setProjectCaption(const std::string& caption) {
   leftTabs_->setTabText(1, qt(caption));
+  // The narrow left panel may cut the caption short.
+  leftTabs_->setTabToolTip(1, qt(caption));
 }
 
 void MainWindow::refreshProjectTree() {
@@ -347,6 +372,7 @@ compiler::AjustesImagen MainWindow::ajustesImagen() const {
 void MainWindow::compilarExecute() {
   EditorForm* form = editors_->active();
   if (form == nullptr) return;
+  stopAnimation();
   QsciScintilla* ed = form->editor();
   // The source always ends with a line break.
   const int last = ed->lines() - 1;
@@ -363,7 +389,8 @@ void MainWindow::compilarExecute() {
 
   std::optional<std::string> failure;
   try {
-    c.CompilarPrograma(project_, form->sourceBytes(), ajustesImagen(), *imagen_);
+    c.CompilarPrograma(project_, form->sourceBytes(), ajustesImagen(),
+                       *comunicaciones_->com().Imagen);
   } catch (const std::exception& e) {
     failure = e.what();
   }
@@ -464,7 +491,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  ioPanel_->MostrarColumnas(mostrarColumnas_);
+  if (debugPanel_ != nullptr) debugPanel_->activated(mostrarColumnas_);
+  if (!activated_) {
     activated_ = true;
     emit firstActivation();
   }
@@ -474,6 +504,7 @@ void MainWindow::changeEvent(QEvent* event) {
 
 void MainWindow::salir() {
   if (closing_) return;
+  if (project_.ProyectoModificado) GuardarComoClick();
   // The documents are asked about before anything stops, so the halt timer never ends
   // the process while a save prompt is open.
   if (!editors_->closeAll()) return;
@@ -483,18 +514,25 @@ void MainWindow::salir() {
   haltTimer_->start(5000);
   setWindowTitle(windowTitle() + QStringLiteral(" SALIR"));
   closing_ = true;
+  debugger_->setClosing();
   compiler_->liberar();
   QCoreApplication::processEvents();
   close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // "Salir" has saved the project already; the window's own close asks first.
+  if (!closing_ && project_.ProyectoModificado && project::tieneProyecto(project_) &&
+      ui_->confirm("El proyecto se ha modificado. ¿ Guardar ?"))
+    GuardarComoClick();
   if (!editors_->closeAll()) {
     event->ignore();
     return;
   }
   closing_ = true;
+  debugger_->setClosing();
   savePlacement();
+  TSvgEditIni::saveAll(paths_.settingsFile);
   event->accept();
 }
 

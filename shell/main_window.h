@@ -17,6 +17,7 @@
 #include "project/project_commands.h"
 #include "project/project_model.h"
 #pragma pop_macro("slots")
+#include "shell/controller_calls.h"
 #include "shell/palette_tree.h"
 #include "shell/search_engine.h"
 #include "shell/search_state.h"
@@ -26,6 +27,8 @@ class QLabel;
 class QLineEdit;
 class QMdiArea;
 class QMenu;
+class QMenuBar;
+class QToolBar;
 class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
@@ -35,11 +38,17 @@ class QTreeWidgetItem;
 namespace veltra::shell {
 
 class CompilePanes;
+class DebugPanel;
 class DocumentPrinter;
 class EditorForm;
 class EditorList;
 class FifDialog;
+class IdeDebugger;
 class SearchDialog;
+class TFComunicaciones;
+class TFBusca;
+class TFVars;
+class TSvgEditIni;
 
 // TMDIMainForm: the MDI frame of the IDE with its menus, tool bar, instruction palette,
 // project tree, compiler panes, help viewers and status bar.
@@ -47,9 +56,10 @@ class MainWindow : public QMainWindow, public project::ProjectHost {
   Q_OBJECT
 
  public:
-  // The UI the engines report through; the window's own message boxes when null.
+  // The UI the engines report through; the window's own message boxes when null. The
+  // controller side reaches the bus through `calls`; without them nothing answers.
   explicit MainWindow(const ShellPaths& paths, util::UserInterface* ui = nullptr,
-                      QWidget* parent = nullptr);
+                      QWidget* parent = nullptr, ControllerCalls calls = {});
   ~MainWindow() override;
 
   EditorList* editors() const { return editors_; }
@@ -72,6 +82,9 @@ class MainWindow : public QMainWindow, public project::ProjectHost {
   int panel1Width() const { return panel1_; }
   int panel2Height() const { return panel2_; }
   bool closing() const { return closing_; }
+  TFComunicaciones* comunicaciones() const { return comunicaciones_; }
+  DebugPanel* debugPanel() const { return debugPanel_; }
+  IdeDebugger* debugger() const { return debugger_.get(); }
 
   // The command line: every argument a file to open (a ".kvx" opens that project).
   void openCommandLine(const QStringList& arguments);
@@ -89,6 +102,27 @@ class MainWindow : public QMainWindow, public project::ProjectHost {
   void findAgain(bool backwards);
   void salir();
   void updateCommands();
+  // "Transferir" (F10): the communications window, then its controller to the debugger.
+  void IrAComunicaciones();
+  // F12: shows or hides the debug panel.
+  void toggleDebugPanel();
+
+  // The "Proyecto" menu, the project tree and the declaration windows.
+  TFVars* ioPanel() const { return ioPanel_; }
+  TFBusca* variableSearch() const { return busca_; }
+  void NuevoProyectoClick();
+  void AbrirProyectoClick();
+  void GuardarProyectoClick();
+  void GuardarComoClick();
+  void EjemplosClick();
+  void TreeProjectDblClick(QTreeWidgetItem* item);
+  // F8 and the "Configurar" items: the I/O panel, on a page when one is given.
+  void mostrarPanelES(std::optional<int> pagina);
+  // F11: the variable search window.
+  void mostrarBusqueda();
+  // The project file dialogs: the chosen path, empty when cancelled; tests answer them.
+  enum class ProjectDialog { Nuevo, Abrir, GuardarComo };
+  std::function<QString(ProjectDialog kind, const QString& start)> askProjectFile;
 
   // Test hooks for the modal dialogs: the expression of a statement template, and the
   // confirmation of each replacement.
@@ -99,12 +133,18 @@ class MainWindow : public QMainWindow, public project::ProjectHost {
   bool haltPending() const { return haltTimer_ != nullptr && haltTimer_->isActive(); }
   // Runs a find or replace dialog; false when cancelled.
   std::function<bool(SearchDialog&)> runSearchDialog;
+  // Shows the communications window and returns when it has closed (modal by default).
+  std::function<void(TFComunicaciones&)> runComunicaciones;
 
   // ProjectHost
   void closeAllEditors() override;
   void openEditor(const std::filesystem::path& file) override;
   void saveAllEditors() override;
   void setProjectCaption(const std::string& caption) override;
+  void stopAnimation() override;
+  void rebuildZurStatus() override;
+  bool saveEditorAs(const std::filesystem::path& current,
+                    const std::filesystem::path& target) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -136,6 +176,20 @@ class MainWindow : public QMainWindow, public project::ProjectHost {
   compiler::AjustesImagen ajustesImagen() const;
   QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& key,
                       const std::function<void()>& handler);
+  // The controller side: the communications window, the debug panel and the debugger.
+  void buildController();
+  void buildDebugActions();
+  void buildDebugMenu(QMenuBar* bar);
+  void updateDebugCommands();
+  void buildProjectWindows();
+  void buildProjectActions();
+  // "Proyecto" and "Configurar" go before "Programa", which gets "Listado de Variables";
+  // "Ayuda" gets "Ejemplos".
+  void addProjectMenus(QMenuBar* bar, QMenu* programa, QMenu* ayuda);
+  void addProjectTools(QToolBar* tools);
+  void abrirProyecto(const QString& path);
+  void projectReplaced();
+  QString runProjectDialog(ProjectDialog kind, const QString& start);
 
   ShellPaths paths_;
   std::unique_ptr<util::UserInterface> ownUi_;
@@ -143,7 +197,7 @@ class MainWindow : public QMainWindow, public project::ProjectHost {
   link::Utiles utiles_;
   project::ProjectModel project_;
   std::unique_ptr<compiler::Compiler> compiler_;
-  std::unique_ptr<compiler::ImagenPrograma> imagen_;
+  ControllerCalls calls_;
   SearchState search_;
 
   QMdiArea* mdi_ = nullptr;
@@ -162,6 +216,13 @@ class MainWindow : public QMainWindow, public project::ProjectHost {
   std::array<QLabel*, 5> statusPanels_{};
   std::map<QString, QAction*> actions_;
   QTimer* haltTimer_ = nullptr;
+  TFComunicaciones* comunicaciones_ = nullptr;
+  DebugPanel* debugPanel_ = nullptr;
+  std::unique_ptr<IdeDebugger> debugger_;
+  bool transfiriendo_ = false;
+  TFVars* ioPanel_ = nullptr;
+  TFBusca* busca_ = nullptr;
+  TSvgEditIni* controlState_ = nullptr;
 
   bool mostrarColumnas_ = false;
   bool copyHex_ = false;

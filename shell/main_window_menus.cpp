@@ -109,9 +109,12 @@ void MainWindow::buildActions() {
     salir();
   })->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
+  buildDebugActions();
+
   action("actFileNew")->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
   action("actFileOpen")->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
   action("actFileSave")->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  buildProjectActions();
 }
 
 void MainWindow::buildMenus() {
@@ -143,6 +146,8 @@ void MainWindow::buildMenus() {
   QMenu* programa = bar->addMenu(QStringLiteral("&Programa"));
   programa->addAction(action("compilar"));
   programa->addAction(action("VerTabs"));
+  programa->addAction(action("Transferir"));
+  buildDebugMenu(bar);
 
   QMenu* ventanas = bar->addMenu(QStringLiteral("&Ventanas"));
   ventanas->addAction(action("Cascada"));
@@ -153,6 +158,7 @@ void MainWindow::buildMenus() {
   ayuda->addAction(action("ManualProgramacion"));
   ayuda->addAction(action("ProductoNorbex"));
   ayuda->addAction(action("Ayuda"));
+  addProjectMenus(bar, programa, ayuda);
   QMenu* about = bar->addMenu(QStringLiteral("&?"));
   about->addAction(action("Novedades"));
   about->addAction(action("AcercaDe"));
@@ -167,7 +173,9 @@ void MainWindow::buildToolBar() {
   tools->addAction(action("actFileOpen"));
   tools->addAction(action("actFileSave"));
   tools->addSeparator();
+  addProjectTools(tools);
   tools->addAction(action("compilar"));
+  tools->addAction(action("Transferir"));
   tools->addSeparator();
   tools->addAction(action("Salir"));
 }

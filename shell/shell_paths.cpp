@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include "util/program_files.h"
 #include "util/strict_int.h"
 
 namespace veltra::shell {
 
 ShellPaths ShellPaths::besideExecutable(const std::filesystem::path& executable) {
   ShellPaths paths;
-  paths.programFolder = executable.parent_path();
-  paths.settingsFile = executable;
-  paths.settingsFile.replace_extension(".ini");
+  std::filesystem::path settingsName = executable.filename();
+  settingsName.replace_extension(".ini");
+  paths.programFolder = util::shippedFilesFolder(executable.parent_path(), settingsName.string());
+  paths.settingsFile = util::usableSettingsFile(paths.programFolder / settingsName);
   return paths;
 }
 
@@ -21,7 +23,7 @@ std::filesystem::path ShellPaths::helpPage(std::string_view page) const {
 }
 
 std::filesystem::path ShellPaths::templatesFile() const {
-  std::filesystem::path file = settingsFile;
+  std::filesystem::path file = programFolder / settingsFile.filename();
   return file.replace_extension(".dci");
 }
 

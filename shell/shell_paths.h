@@ -13,7 +13,9 @@ struct ShellPaths {
   std::filesystem::path settingsFile;
   std::string helpFolder;  // the "Main"/"ayuda" fragment, e.g. "help/"
 
-  // The paths of a program at this executable path (its folder, its name with ".ini").
+  // The paths of a program at this executable path: its shipped files beside it or in
+  // ../share/veltra, its settings file (its name with ".ini") there or, when that cannot be
+  // written, the user's copy.
   static ShellPaths besideExecutable(const std::filesystem::path& executable);
 
   // Program folder + help folder + page + ".html".

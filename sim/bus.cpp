@@ -9,10 +9,21 @@ Controller& Bus::Add(uint16_t code, bool bios) {
 }
 
 Controller* Bus::Find(uint16_t code) {
+  if (const auto impostor = impostors_.find(code); impostor != impostors_.end()) {
+    code = impostor->second;
+  }
   for (auto& c : controllers_) {
     if (c->code() == code) return c.get();
   }
   return nullptr;
+}
+
+void Bus::AnswerFor(uint16_t code, uint16_t by) {
+  if (by == 0) {
+    impostors_.erase(code);
+  } else {
+    impostors_[code] = by;
+  }
 }
 
 ZurUnit& Bus::AddZur(uint8_t code, std::array<uint8_t, 4> boards) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,9 @@ class Bus {
   Controller& Add(uint16_t code, bool bios = false);
   // Null when no controller has this code.
   Controller* Find(uint16_t code);
+  // A faulty line: the controller with code `by` takes and answers (with its own code) the
+  // frames addressed to `code`; by 0 ends that.
+  void AnswerFor(uint16_t code, uint16_t by);
   const std::vector<std::unique_ptr<Controller>>& controllers() const { return controllers_; }
 
   ZurUnit& AddZur(uint8_t code, std::array<uint8_t, 4> boards);
@@ -24,6 +28,7 @@ class Bus {
  private:
   std::vector<std::unique_ptr<Controller>> controllers_;
   std::vector<std::unique_ptr<ZurUnit>> zurs_;
+  std::map<uint16_t, uint16_t> impostors_;
 };
 
 // What stands on the serial line: takes the bytes the host sent, returns the answers.

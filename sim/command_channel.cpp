@@ -31,6 +31,7 @@ std::optional<double> Probability(const std::string& word) {
 const char kHelp[] =
     "OK commands: set CODE BLOCK OFFSET BYTE... | get CODE BLOCK OFFSET COUNT | "
     "seteeprom CODE ADDR BYTE... | geteeprom CODE ADDR COUNT | faults DROP GARBLE | stats | "
+    "answerfor BY CODE | stale 0|1 | "
     "zurset CODE POINT VALUE | zurget CODE | frames CODE | clock CODE [YYYY-MM-DDTHH:MM:SS] | "
     "mode CODE [firmware|bios] | display CODE | key CODE KEY | sensor CODE RAW | step CODE | "
     "dump | quit";
@@ -123,6 +124,24 @@ CommandResult ControllerCommand(Simulation& sim, const std::vector<std::string>&
   });
 }
 
+// "answerfor BY CODE": controller BY takes the frames for CODE (BY 0 ends it); "stale 1": the
+// KMX echoes the previous transaction number.
+CommandResult FaultCommand(Simulation& sim, bool stale, const std::vector<long>& args) {
+  if (args.size() != (stale ? 1u : 2u)) return {"ERR usage: answerfor BY CODE | stale 0|1"};
+  return sim.Locked([&](Simulation::Devices& d) -> CommandResult {
+    if (stale) {
+      if (d.kmx == nullptr) return {"ERR no KMX on an RS line"};
+      d.kmx->SetStaleTransactions(args[0] != 0);
+      return {"OK"};
+    }
+    if (args[0] < 0 || args[0] > 1023 || args[1] < 0 || args[1] > 1023) {
+      return {"ERR codes are 0..1023"};
+    }
+    d.bus.AnswerFor(static_cast<uint16_t>(args[1]), static_cast<uint16_t>(args[0]));
+    return {"OK"};
+  });
+}
+
 }  // namespace
 
 CommandResult RunCommand(Simulation& sim, const std::string& line) {
@@ -163,6 +182,7 @@ CommandResult RunCommand(Simulation& sim, const std::string& line) {
     sim.line().SetFaults(*drop, *garble);
     return {"OK"};
   }
+  if (verb == "answerfor" || verb == "stale") return FaultCommand(sim, verb == "stale", args);
   if (verb == "zurset" || verb == "zurget") return ZurCommand(sim, verb == "zurset", args);
   const bool memory = verb == "set" || verb == "get";
   const bool eeprom = verb == "seteeprom" || verb == "geteeprom";

@@ -101,7 +101,6 @@ class Interpreter {
   int64_t budgetMillis_ = 0;  // instruction budget in thousandths
   int64_t pausedUntil_ = 0;
   bool firstAfterRun_ = false;
-  bool stepPending_ = false;
   uint64_t executed_ = 0;
   bool running_ = false;  // only a command starts the program, not a byte stored in RAM
 };

@@ -82,7 +82,7 @@ std::optional<Bytes> KmxInterface::Serve(const Bytes& f) {
 }
 
 void KmxInterface::Execute(std::span<const uint8_t> c) {
-  const auto trans = [&] { return c.size() > 1 ? c[1] : uint8_t{0}; };
+  const auto trans = [&] { return Echo(c.size() > 1 ? c[1] : uint8_t{0}); };
   switch (c[0]) {
     case kShortRequest:
     case kBlockRequest:
@@ -132,10 +132,16 @@ void KmxInterface::Execute(std::span<const uint8_t> c) {
   }
 }
 
+uint8_t KmxInterface::Echo(uint8_t trans) {
+  const uint8_t echoed = staleTransactions_ ? previousTrans_ : trans;
+  previousTrans_ = trans;
+  return echoed;
+}
+
 void KmxInterface::Transparent(std::span<const uint8_t> c) {
   status_.fill(0);
   status_[0] = c[0];
-  status_[1] = c.size() > 1 ? c[1] : 0;
+  status_[1] = Echo(c.size() > 1 ? c[1] : uint8_t{0});
   constexpr size_t kHead = 6;  // 3, trans, bits out, bits in, retries, bytes out
   if (c.size() < kHead || c[5] != (c[2] + 7) / 8 || c.size() < kHead + c[5]) {
     status_[2] = kRefused;
@@ -170,7 +176,7 @@ void KmxInterface::Transparent(std::span<const uint8_t> c) {
 void KmxInterface::ControllerRequest(std::span<const uint8_t> c, bool blockForm) {
   status_.fill(0);
   status_[0] = c[0];
-  status_[1] = c.size() > 1 ? c[1] : 0;
+  status_[1] = Echo(c.size() > 1 ? c[1] : uint8_t{0});
   const size_t head = blockForm ? 9 : 8;
   if (c.size() < head) {
     status_[2] = kRefused;

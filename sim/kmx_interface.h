@@ -23,6 +23,8 @@ class KmxInterface : public LineDevice {
   const std::array<uint8_t, kAreaSize>& status() const { return status_; }
   std::array<uint8_t, kEepromSize>& eeprom() { return eeprom_; }
   int resets() const { return resets_; }
+  // A faulty interface: the status area echoes the previous command's transaction number.
+  void SetStaleTransactions(bool stale) { staleTransactions_ = stale; }
 
  private:
   int FrameLength() const;
@@ -31,12 +33,16 @@ class KmxInterface : public LineDevice {
   void ControllerRequest(std::span<const uint8_t> command, bool blockForm);
   // Command 3: the bits go out on the bus and the addressed device's answer bits come back.
   void Transparent(std::span<const uint8_t> command);
+  // The transaction number the status area shows for a command with this one.
+  uint8_t Echo(uint8_t trans);
 
   Bus& bus_;
   Bytes pending_;
   std::array<uint8_t, kAreaSize> status_{};
   std::array<uint8_t, kEepromSize> eeprom_{};
   int resets_ = 0;
+  bool staleTransactions_ = false;
+  uint8_t previousTrans_ = 0;
 };
 
 }  // namespace veltra::sim

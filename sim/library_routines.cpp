@@ -1,6 +1,7 @@
 // The built-in routines, numbered as CALL_LIB calls them.
 #include "sim/library_routines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -140,6 +141,73 @@ std::string FormatReal(float v) {
   return s == "-0" ? "0" : s;
 }
 
+// The routine that sets the schedule field an Input* routine asks for.
+int SetterOf(int inputRoutine) {
+  switch (inputRoutine) {
+    case kInputHoraIni:
+      return kHoraIni;
+    case kInputHoraFin:
+      return kHoraFin;
+    case kInputMinIni:
+      return kMinIni;
+    case kInputMinFin:
+      return kMinFin;
+    default:
+      return kDias;
+  }
+}
+
+// The schedule field a setter routine changes, and the largest value the field takes.
+uint8_t& ScheduleFieldOf(ImageSchedule& s, int setter) {
+  switch (setter) {
+    case kHoraIni:
+      return s.startHour;
+    case kHoraFin:
+      return s.endHour;
+    case kMinIni:
+      return s.startMinute;
+    case kMinFin:
+      return s.endMinute;
+    default:
+      return s.days;
+  }
+}
+
+int32_t ScheduleFieldLimit(int setter) {
+  switch (setter) {
+    case kHoraIni:
+    case kHoraFin:
+      return 23;
+    case kMinIni:
+    case kMinFin:
+      return 59;
+    default:
+      return 127;  // the day mask, bit 0 Sunday .. bit 6 Saturday
+  }
+}
+
+const char* ScheduleFieldPrompt(int setter) {
+  switch (setter) {
+    case kHoraIni:
+      return "HORA INICIO";
+    case kHoraFin:
+      return "HORA FIN";
+    case kMinIni:
+      return "MINUTO INICIO";
+    case kMinFin:
+      return "MINUTO FIN";
+    default:
+      return "DIAS (MASCARA)";
+  }
+}
+
+// A display text from `column` to the end of its line, blanks after it.
+std::string Padded(std::string text, int column) {
+  const int room = column >= 0 && column < Display::kColumns ? Display::kColumns - column : 0;
+  text.resize(static_cast<size_t>(room), ' ');
+  return text;
+}
+
 }  // namespace
 
 const char* Library::Name(int number) {
@@ -251,42 +319,49 @@ Value Library::SetClockField(RealTimeClock& clock, int routine, int32_t v) {
   return Value::Integer(0);
 }
 
-// HoraIni, HoraFin, MinIni, MinFin and Dias set a field of a schedule and return its new
-// value; the Input* routines return the field.
-Value Library::ScheduleField(int routine, std::span<const Value> args) {
+// HoraIni, HoraFin, MinIni, MinFin and Dias set a field of a schedule (a value out of its
+// range changes nothing) and return the field.
+Value Library::SetScheduleField(int routine, std::span<const Value> args) {
   ImageSchedule* s = ScheduleAt(args[0]);
   if (s == nullptr) return Value::Integer(0);
-  uint8_t* field = nullptr;
-  switch (routine) {
-    case kHoraIni:
-    case kInputHoraIni:
-      field = &s->startHour;
-      break;
-    case kHoraFin:
-    case kInputHoraFin:
-      field = &s->endHour;
-      break;
-    case kMinIni:
-    case kInputMinIni:
-      field = &s->startMinute;
-      break;
-    case kMinFin:
-    case kInputMinFin:
-      field = &s->endMinute;
-      break;
-    default:
-      field = &s->days;
-      break;
+  uint8_t& field = ScheduleFieldOf(*s, routine);
+  const int32_t v = args[1].AsInteger();
+  if (v >= 0 && v <= ScheduleFieldLimit(routine)) field = static_cast<uint8_t>(v);
+  return Value::Integer(field);
+}
+
+// The Input* routines ask the operator for a schedule field: its name on line 0, the
+// current value edited on line 1 with the keys of InicioEdicion; enter stores the number.
+Value Library::StartScheduleEdit(int routine, const Value& n) {
+  ImageSchedule* s = ScheduleAt(n);
+  if (s == nullptr) return Value::Integer(0);
+  const int setter = SetterOf(routine);
+  const uint8_t current = ScheduleFieldOf(*s, setter);
+  display_.Write(0, 0, Padded(ScheduleFieldPrompt(setter), 0));
+  StartEdit(1, 0, current);
+  edit_.schedule = static_cast<size_t>(n.AsInteger());
+  edit_.setter = setter;
+  return Value::Integer(current);
+}
+
+void Library::StartEdit(int line, int column, float value) {
+  edit_ = {true, line, column, "", value, std::nullopt, 0};
+  ShowEdit();
+}
+
+void Library::ShowEdit() {
+  const std::string shown = edit_.text.empty() ? FormatReal(edit_.value) : edit_.text;
+  display_.Write(edit_.line, edit_.column, Padded(shown, edit_.column));
+}
+
+// An edit of a schedule field ends by storing its number, when the field takes it.
+void Library::EndEdit() {
+  edit_.active = false;
+  if (!edit_.schedule || *edit_.schedule >= schedules_.size()) return;
+  const float v = edit_.value;
+  if (v >= 0 && v < static_cast<float>(ScheduleFieldLimit(edit_.setter) + 1)) {
+    ScheduleFieldOf(schedules_[*edit_.schedule], edit_.setter) = static_cast<uint8_t>(v);
   }
-  const bool set = routine == kHoraIni || routine == kHoraFin || routine == kMinIni ||
-                   routine == kMinFin || routine == kDias;
-  if (set) {
-    const int32_t v = args[1].AsInteger();
-    const bool hour = routine == kHoraIni || routine == kHoraFin;
-    const int32_t limit = routine == kDias ? 127 : hour ? 23 : 59;
-    if (v >= 0 && v <= limit) *field = static_cast<uint8_t>(v);
-  }
-  return Value::Integer(*field);
 }
 
 // Keys typed while an edit runs: digits and the point build the number (the first key
@@ -302,10 +377,9 @@ void Library::FeedEditor() {
       edit_.value += *key == kKeyUp ? 1.0f : -1.0f;
       edit_.text.clear();
     } else if (*key == kKeyEnter) {
-      edit_.active = false;
+      EndEdit();
     }
-    const std::string shown = edit_.text.empty() ? FormatReal(edit_.value) : edit_.text;
-    display_.Write(edit_.line, edit_.column, shown + std::string(Display::kColumns, ' '));
+    ShowEdit();
   }
 }
 
@@ -382,13 +456,14 @@ Value Library::Call(int number, std::span<const Value> given, const RoutineConte
     case kHoraFin:
     case kMinIni:
     case kMinFin:
+    case kDias:
+      return SetScheduleField(number, args);
     case kInputHoraIni:
     case kInputHoraFin:
     case kInputMinIni:
     case kInputMinFin:
     case kInputDias:
-    case kDias:
-      return ScheduleField(number, args);
+      return StartScheduleEdit(number, args[0]);
     case kDesHabilitaZur:
     case kHabilitaZur:
       zur_.SetEnabled(args[0].AsInteger(), number == kHabilitaZur);
@@ -419,8 +494,7 @@ Value Library::Call(int number, std::span<const Value> given, const RoutineConte
       return Value::Integer(key.value_or(0));
     }
     case kInicioEdicion:
-      edit_ = {true, args[0].AsInteger(), args[1].AsInteger(), "", args[2].AsReal()};
-      display_.Write(edit_.line, edit_.column, FormatReal(edit_.value));
+      StartEdit(args[0].AsInteger(), args[1].AsInteger(), args[2].AsReal());
       return Value::Integer(0);
     case kEnEdicion:
       FeedEditor();

@@ -55,6 +55,8 @@ class Library {
   const std::deque<std::string>& messages() const { return messages_; }
   const std::deque<std::string>& history() const { return history_; }
   int beeps() const { return beeps_; }
+  // The running program's schedules, as the program and the operator left them.
+  const std::vector<ImageSchedule>& schedules() const { return schedules_; }
   // The raw reading of the display board's own temperature sensor (0..2047).
   void SetDisplaySensor(uint16_t raw) { displaySensor_ = raw; }
 
@@ -71,6 +73,8 @@ class Library {
     int line = 0, column = 0;
     std::string text;
     float value = 0;
+    std::optional<size_t> schedule;  // an Input* edit stores into this schedule's field
+    int setter = 0;                  // the routine that sets that field
   };
 
   Timer* TimerAt(const Value& n);
@@ -78,7 +82,11 @@ class Library {
   int64_t Elapsed(const Timer& t, int64_t now) const;
   bool InSchedule(const ImageSchedule& s, const ClockFields& now) const;
   Value SetClockField(RealTimeClock& clock, int routine, int32_t value);
-  Value ScheduleField(int routine, std::span<const Value> args);
+  Value SetScheduleField(int routine, std::span<const Value> args);
+  Value StartScheduleEdit(int routine, const Value& n);
+  void StartEdit(int line, int column, float value);
+  void ShowEdit();
+  void EndEdit();
   void FeedEditor();
   void Log(std::deque<std::string>& log, std::string line);
 

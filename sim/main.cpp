@@ -4,7 +4,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-#include <charconv>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,27 +17,12 @@
 
 #include "sim/command_channel.h"
 #include "sim/interpreter.h"
+#include "sim/sim_options.h"
 #include "sim/simulation.h"
 
 namespace vs = veltra::sim;
 
 namespace {
-
-const char kUsage[] =
-    "usage: k480sim [--link rs|qc5] [--controller CODE[:bios]]... [--zur CODE:T1,T2,T3,T4]...\n"
-    "               [--symlink PATH] [--baud B] [--drop P] [--garble P] [--seed S] [--dump FILE]\n"
-    "               [--speed INSTRUCTIONS_PER_SECOND] [--display]\n";
-
-struct Options {
-  vs::LinkKind link = vs::LinkKind::Rs;
-  std::vector<vs::ControllerSpec> controllers;
-  std::vector<vs::ZurSpec> zurs;
-  std::string symlink;
-  std::string dump;
-  vs::LineOptions line;
-  uint32_t speed = vs::Interpreter::kDefaultSpeed;
-  bool display = false;
-};
 
 // Standard output carries command answers and, with --display, display lines from the
 // simulation's thread: each line goes out whole.
@@ -48,110 +33,34 @@ void PrintLine(const std::string& line) {
   std::cout << line << std::endl;
 }
 
-template <typename T>
-bool ParseNumber(const std::string& text, T& out) {
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && end == text.data() + text.size() && !text.empty();
-}
-
-bool ParseProbability(const std::string& text, double& out) {
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == '\0' && out >= 0 && out <= 1;
-}
-
-// CODE:T1,T2,T3,T4 with a unit code 0..255 and four board types 0..7.
-bool ParseZur(const std::string& text, vs::ZurSpec& spec) {
-  const size_t colon = text.find(':');
-  if (colon == std::string::npos || !ParseNumber(text.substr(0, colon), spec.code)) return false;
-  std::string rest = text.substr(colon + 1);
-  for (size_t s = 0; s < 4; ++s) {
-    const size_t comma = rest.find(',');
-    if ((comma == std::string::npos) != (s == 3)) return false;
-    unsigned type = 0;
-    if (!ParseNumber(rest.substr(0, comma), type) || type > 7) return false;
-    spec.boards[s] = static_cast<uint8_t>(type);
-    rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
-  }
-  return true;
-}
-
-std::optional<Options> ParseArgs(int argc, char** argv) {
-  Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      std::exit(0);
-    }
-    if (arg == "--display") {
-      o.display = true;
-      continue;
-    }
-    if (i + 1 >= argc) {
-      std::cerr << "k480sim: " << arg << " needs a value\n";
-      return std::nullopt;
-    }
-    const std::string value = argv[++i];
-    bool ok = true;
-    if (arg == "--link") {
-      ok = value == "rs" || value == "qc5";
-      o.link = value == "qc5" ? vs::LinkKind::Qc5 : vs::LinkKind::Rs;
-    } else if (arg == "--controller") {
-      vs::ControllerSpec spec;
-      const size_t colon = value.find(':');
-      ok = ParseNumber(value.substr(0, colon), spec.code) && spec.code < 1024 &&
-           (colon == std::string::npos || value.substr(colon + 1) == "bios");
-      spec.bios = colon != std::string::npos;
-      o.controllers.push_back(spec);
-    } else if (arg == "--zur") {
-      ok = ParseZur(value, o.zurs.emplace_back());
-    } else if (arg == "--symlink") {
-      o.symlink = value;
-    } else if (arg == "--dump") {
-      o.dump = value;
-    } else if (arg == "--baud") {
-      ok = ParseNumber(value, o.line.baud);
-    } else if (arg == "--speed") {
-      ok = ParseNumber(value, o.speed) && o.speed > 0;
-    } else if (arg == "--seed") {
-      ok = ParseNumber(value, o.line.seed);
-    } else if (arg == "--drop") {
-      ok = ParseProbability(value, o.line.drop);
-    } else if (arg == "--garble") {
-      ok = ParseProbability(value, o.line.garble);
-    } else {
-      std::cerr << "k480sim: unknown option " << arg << "\n" << kUsage;
-      return std::nullopt;
-    }
-    if (!ok) {
-      std::cerr << "k480sim: bad value for " << arg << ": " << value << "\n";
-      return std::nullopt;
-    }
-  }
-  if (o.controllers.empty()) o.controllers.push_back({1, false});
-  if (!o.zurs.empty() && o.link != vs::LinkKind::Qc5) {
-    std::cerr << "k480sim: --zur needs --link qc5\n";
-    return std::nullopt;
-  }
-  return o;
-}
-
 bool WriteDump(vs::Simulation& sim, const std::string& path) {
   const std::string tmp = path + ".tmp";
+  bool written = false;
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out << sim.DumpJson() << "\n";
-    if (!out) return false;
+    written = static_cast<bool>(out.flush());
   }
-  return std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (written && std::rename(tmp.c_str(), path.c_str()) == 0) return true;
+  std::cerr << "k480sim: cannot write the dump " << path << ": " << std::strerror(errno) << "\n";
+  return false;
+}
+
+// The link is removed at exit only while it still points at this terminal.
+void RemoveOwnSymlink(const std::string& path, const std::string& target) {
+  std::error_code ec;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)) &&
+      std::filesystem::read_symlink(path, ec) == target) {
+    std::filesystem::remove(path, ec);
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto options = ParseArgs(argc, argv);
-  if (!options) return 2;
+  const vs::ParsedOptions parsed = vs::ParseSimOptions(argc, argv, std::cout, std::cerr);
+  if (!parsed.options) return parsed.exitCode;
+  const vs::SimOptions* options = &*parsed.options;
 
   // Signals are taken from a descriptor in the main loop; every thread inherits the mask.
   sigset_t signals;
@@ -169,11 +78,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!options->symlink.empty()) {
+    // Checked at start: absent or a symbolic link, which is replaced.
     std::error_code ec;
-    std::filesystem::remove(options->symlink, ec);
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(options->symlink, ec))) {
+      std::filesystem::remove(options->symlink, ec);
+    }
     std::filesystem::create_symlink(sim->SlavePath(), options->symlink, ec);
-    if (ec)
+    if (ec) {
       std::cerr << "k480sim: cannot link " << options->symlink << ": " << ec.message() << "\n";
+      return 2;
+    }
   }
   sim->SetSpeed(options->speed);
   PrintLine("PTY " + sim->SlavePath());
@@ -222,9 +136,6 @@ int main(int argc, char** argv) {
     }
   }
   if (!options->dump.empty()) WriteDump(*sim, options->dump);
-  if (!options->symlink.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(options->symlink, ec);
-  }
+  if (!options->symlink.empty()) RemoveOwnSymlink(options->symlink, sim->SlavePath());
   return 0;
 }

@@ -261,6 +261,21 @@ TEST(BusExportFailures, PortThatCannotOpenIsNoAnswerAndIsTriedAgain) {
   // The port stays bound to this line; once it is gone the library just sees a hung-up line.
 }
 
+TEST(BusExportFailures, APortWhoseDeviceIsInUseSaysSoAndIsNoAnswer) {
+  // Port 8 takes the RS line's device while port 1 holds it.
+  L();
+  uint8_t b = 0;
+  ASSERT_TRUE(LeerByteRegulador(kRsPort, true, kCode, 0, 0, &b));
+  setenv("DRIVERQ5_COM8", L().rs.SlavePath().c_str(), 1);
+  const uint64_t before = L().TotalReceived();
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(LeerByteRegulador(8, true, kCode, 0, 0, &b));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "DLL AbrirPuerto: Puerto com8 ocupado por otro programa\n");
+  EXPECT_EQ(L().TotalReceived(), before);
+  EXPECT_TRUE(LeerByteRegulador(kRsPort, true, kCode, 0, 0, &b));
+}
+
 TEST(BusExportFailures, BytesOneByOneStillMakeAnAnswer) {
   L();
   uint8_t buf[24] = {};

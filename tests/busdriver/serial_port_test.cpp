@@ -62,6 +62,20 @@ TEST(BusSerialPort, MissingDeviceRaisesTheOpenError) {
   EXPECT_FALSE(port.IsOpen());
 }
 
+TEST(BusSerialPort, ASecondUserOfTheDeviceIsRefusedUntilTheFirstCloses) {
+  veltra::testing::PtyPair pty;
+  TThreadComPort first, second;
+  first.SetPort(pty.path());
+  second.SetPort(pty.path());
+  first.Open();
+  // The advisory lock holds even for root, whom the exclusive open lets through.
+  EXPECT_THROW(second.Open(), EComBusy);
+  EXPECT_FALSE(second.IsOpen());
+  first.Close();
+  second.Open();
+  EXPECT_TRUE(second.IsOpen());
+}
+
 TEST(BusSerialPort, TerminatorTextRoundTripsAndRejectsBadTexts) {
   TThreadComPort port;
   EXPECT_EQ(port.GetTerminator(), "#13#10");

@@ -58,9 +58,7 @@ TEST(CompileCommand, CorrectProgramPrintsStageLinesAndExitsZero) {
                   MatchesRegex(t + " Generadas Instrucciones Finales"),
                   MatchesRegex(t + " Generado código interpretable"), "====================",
                   MatchesRegex(t + "   Comprobado\\. Compilado sin errores\\. "),
-                  "Nº de instrucciones: 4", "Memoria libre: 100%", "",
-                  "Puede transferir al programa al regulador mediante el menú "
-                  "Programa->Transferir o bien mediante la Tecla F10"));
+                  "Nº de instrucciones: 4", "Memoria libre: 100%"));
   EXPECT_EQ(r.err, "");
 }
 
@@ -103,6 +101,10 @@ TEST(CompileCommand, GccDiagnosticsPointAtTheOffendingToken) {
       {"line end", "DIM i AS LONG\nFOR i = 1 TO 10\n", 1, ":2:16: error: syntax error"},
       {"scanner", "DIM x AS LONG\n  x = 1 + \"", 1, ":2:11: error: syntax error"},
   };
+  // The stage lines carry the time, which may move on between the two runs.
+  const auto untimed = [](const std::string& text) {
+    return std::regex_replace(text, std::regex("\\d\\d:\\d\\d:\\d\\d"), "hh:mm:ss");
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TempDir dir;
@@ -110,7 +112,7 @@ TEST(CompileCommand, GccDiagnosticsPointAtTheOffendingToken) {
     const CliRun plain = run({source});
     const CliRun r = run({source, "--diagnostics", "gcc"});
     EXPECT_EQ(r.code, c.code);
-    EXPECT_EQ(r.out, plain.out);
+    EXPECT_EQ(untimed(r.out), untimed(plain.out));
     EXPECT_EQ(r.err, plain.err + source + c.diagnostic + "\n");
   }
 }
@@ -177,12 +179,14 @@ TEST(CompileCommand, ReadsTheProjectsSymbols) {
   EXPECT_EQ(r.code, 0) << r.out << r.err;
 }
 
-TEST(CompileCommand, MissingProjectFails) {
+TEST(CompileCommand, AMissingProjectIsAMissingInputFile) {
   testing::TempDir dir;
   const auto source = dir.write("s.bas", "\n");
   const CliRun r = run({source.string(), "--project", (dir / "none.kvx").string()});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("No se ha encontrado el fichero"), std::string::npos);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("veltra-cli compile: --project: no se ha encontrado el fichero"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(CompileCommand, ScannerErrorEndsWithExitThree) {
@@ -228,7 +232,7 @@ TEST(CompileCommand, UsageErrorsExitTwo) {
        }) {
     const CliRun r = run(args);
     EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);
-    EXPECT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.rfind("veltra-cli compile: ", 0), 0u) << r.err;
     EXPECT_EQ(r.out, "");
   }
 }

@@ -10,6 +10,7 @@
 
 #include "cli/compile_command.h"
 #include "tests/sim/sim_process.h"
+#include "tests/support/json_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace veltra::cli {
@@ -17,6 +18,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct CliRun {
   int code = -1;
@@ -74,10 +76,10 @@ class LinkCommands : public ::testing::Test {
     return Run([](auto& a, auto& o, auto& e) { return runClockCommand(a, o, e); },
                Args(args, link));
   }
-  // The simulator's state after it ends.
-  std::string Dump() {
+  // The first controller's state after the simulator ends.
+  nlohmann::json Dump() {
     EXPECT_EQ(sim_->Signal(SIGTERM), 0);
-    return veltra::testing::TempDir::read(dir_ / "dump.json");
+    return veltra::testing::ReadJson(dir_ / "dump.json")["controllers"][0];
   }
   // The image bytes as hexadecimal, as the dump writes flash.
   std::string ImageHex(const std::filesystem::path& source) {
@@ -111,24 +113,39 @@ TEST_F(LinkCommands, ScanListsTheControllersThatAnswer) {
                                       "Detectado Regulador en modo BIOS - código: 8"}));
   const CliRun none = Scan({"--from", "11", "--to", "12"}, "qc5");
   EXPECT_EQ(none.code, 1);
-  EXPECT_EQ(none.lines(), std::vector<std::string>{"No se ha detectado regulador"});
+  EXPECT_EQ(none.out, "");
+  EXPECT_THAT(none.err, HasSubstr("No se ha detectado regulador\n"));
+  // Progress on stderr, a line every ten per cent when it is no terminal.
+  EXPECT_THAT(found.err, HasSubstr("100%\n"));
+
+  const CliRun json = Scan({"--from", "2", "--to", "8", "--json"}, "qc5");
+  EXPECT_EQ(json.code, 0) << json.err;
+  EXPECT_EQ(veltra::testing::ParseJson(json.out), nlohmann::json::parse(R"({"port": )" + port_ +
+                                                                        R"(, "link": "qc5",
+      "from": 2, "to": 8, "controllers": [{"code": 3, "mode": "firmware"},
+                                          {"code": 8, "mode": "bios"}]})"));
 }
 
 TEST_F(LinkCommands, TransferProgramsTheControllerWithTheCompiledImage) {
   Start({"--link", "rs", "--controller", "7"});
   const auto source = dir_.write("p.bas", kProgram);
-  const CliRun r = Transfer({source.string(), "--code", "7", "--set-clock"}, "rs");
+  const auto log = dir_ / "transfer.log";
+  const CliRun r =
+      Transfer({source.string(), "--code", "7", "--set-clock", "--log", log.string()}, "rs");
   EXPECT_EQ(r.code, 0) << r.err;
-  const auto lines = r.lines();
-  EXPECT_THAT(lines, Contains(HasSubstr("Compilado sin errores")));
-  EXPECT_THAT(lines, Contains("Bloque Posicion: 4000 - Reintento: 1"));
-  EXPECT_THAT(lines, Contains("100%"));
-  EXPECT_EQ(lines.back(), "Equipo programado, fecha y hora actualizadas.");
+  // One result line; progress on stderr; the block by block log only in --log.
+  EXPECT_EQ(r.out, "Equipo programado, fecha y hora actualizadas.\n");
+  EXPECT_THAT(r.err, HasSubstr("100%\n"));
+  EXPECT_THAT(r.err, Not(HasSubstr("Bloque")));
+  const std::string logged = veltra::testing::TempDir::read(log);
+  EXPECT_THAT(logged, HasSubstr("Compilado sin errores"));
+  EXPECT_THAT(logged, HasSubstr("Bloque Posicion: 4000 - Reintento: 1\n"));
+  EXPECT_THAT(logged, HasSubstr("Petición tipo Regulador código: 7 - Reintento: 1\n"));
   const std::string hex = ImageHex(source);
-  const std::string dump = Dump();
+  const nlohmann::json dump = Dump();
   // Back in the firmware, the program area starting with the image bytes.
-  EXPECT_NE(dump.find("\"mode\": \"firmware\""), std::string::npos);
-  EXPECT_NE(dump.find("\"flash\": \"" + hex), std::string::npos);
+  EXPECT_EQ(dump["mode"], "firmware");
+  EXPECT_EQ(dump["flash"].get<std::string>().substr(0, hex.size()), hex);
 }
 
 TEST_F(LinkCommands, AFailedCompileSendsNothing) {
@@ -136,6 +153,8 @@ TEST_F(LinkCommands, AFailedCompileSendsNothing) {
   const auto source = dir_.write("bad.bas", "x = = 1\r\n");
   const CliRun r = Transfer({source.string(), "--code", "7"}, "rs");
   EXPECT_EQ(r.code, 1);
+  EXPECT_THAT(r.err, HasSubstr("Error "));  // the compiler's pane tells why
+  EXPECT_EQ(r.out, "");
   sim_->Say("stats\n");
   EXPECT_EQ(sim_->Line(), "RX 0 TX 0");
 }
@@ -145,8 +164,9 @@ TEST_F(LinkCommands, TransferWithoutTheControllerEndsWithoutProgramming) {
   const auto source = dir_.write("p.bas", kProgram);
   const CliRun r = Transfer({source.string(), "--code", "9"}, "qc5");
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.lines().back(), "No se ha detectado regulador");
-  EXPECT_NE(Dump().find("\"program_block\": 0"), std::string::npos);
+  EXPECT_EQ(r.out, "");
+  EXPECT_THAT(r.err, HasSubstr("No se ha detectado regulador\n"));
+  EXPECT_EQ(Dump()["frames"]["program_block"], 0);
 }
 
 TEST_F(LinkCommands, ClockReadsAndSetsTheControllerClock) {
@@ -161,6 +181,15 @@ TEST_F(LinkCommands, ClockReadsAndSetsTheControllerClock) {
     const CliRun missing = Clock({"--code", "6"}, link);
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.err, "El regulador 6 no ha dado su fecha y hora\n");
+    // The clock for scripts: ISO 8601, the day of week as the controller counts (1 Sunday).
+    sim_->Say("clock 5 2024-02-29T23:59:30\n");
+    EXPECT_EQ(sim_->Line(), "OK");
+    const CliRun json = Clock({"--code", "5", "--json"}, link);
+    EXPECT_EQ(json.code, 0) << json.err;
+    const nlohmann::json reloj = veltra::testing::ParseJson(json.out);
+    EXPECT_EQ(reloj["code"], 5);
+    EXPECT_EQ(reloj["clock"].get<std::string>().substr(0, 17), "2024-02-29T23:59:");
+    EXPECT_EQ(reloj["day_of_week"], 5);
     EXPECT_EQ(sim_->Signal(SIGTERM), 0);
   }
 }
@@ -176,6 +205,10 @@ TEST_F(LinkCommands, UsageErrorsExitTwo) {
       {"bad link", Scan({}, "serie")},
       {"unknown option", Scan({"--fast"}, "rs")},
       {"bad range", Scan({"--from", "x"}, "rs")},
+      {"code 0", Scan({"--from", "0"}, "rs")},
+      {"code past 1023", Scan({"--to", "1024"}, "rs")},
+      {"from past to", Scan({"--from", "9", "--to", "3"}, "rs")},
+      {"from past the settings' last", Scan({"--from", "11"}, "rs")},
       {"no code", Transfer({source.string()}, "rs")},
       {"broadcast code", Transfer({source.string(), "--code", "0"}, "rs")},
       {"no source", Transfer({"--code", "3"}, "rs")},
@@ -186,7 +219,9 @@ TEST_F(LinkCommands, UsageErrorsExitTwo) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.run.code, 2) << c.what;
-    EXPECT_FALSE(c.run.err.empty()) << c.what;
+    EXPECT_THAT(c.run.err, ::testing::MatchesRegex("veltra-cli (scan|transfer|clock): .*"))
+        << c.what;
+    EXPECT_EQ(c.run.out, "") << c.what;
   }
   sim_->Say("stats\n");
   EXPECT_EQ(sim_->Line(), "RX 0 TX 0");

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "tests/support/json_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace veltra::cli {
@@ -52,18 +53,59 @@ TEST(ProjectCommand, FailuresAndUsageErrorsHaveTheirExitCodes) {
     int code;
     const char* stderrText;
   };
+  const auto a = dir.write("a.kvx", "[CONFIG]\nCodigo=3\n");
   const Case cases[] = {
       {{"new", (dir / "demo.txt").string()}, 1, "La extension ha de ser KVX .txt"},
-      {{"show", (dir / "none.kvx").string()}, 1, "No se ha encontrado el fichero "},
-      {{"new"}, 2, "uso:"},
-      {{"show", (dir / "a.kvx").string(), "--force"}, 2, "uso:"},
-      {{"delete", (dir / "a.kvx").string()}, 2, "uso:"},
+      {{"show", (dir / "none.kvx").string()},
+       2,
+       "veltra-cli project show: P.kvx: no se ha encontrado el fichero "},
+      {{"new"}, 2, "veltra-cli project new: falta el fichero del proyecto"},
+      {{"show", a.string(), "--force"}, 2, "veltra-cli project show: opción desconocida --force"},
+      {{"show", a.string(), "b.kvx"}, 2, "veltra-cli project show: sobra el argumento b.kvx"},
+      {{"delete", a.string()}, 2, "veltra-cli project: "},
+      {{}, 2, "veltra-cli project: falta la orden"},
   };
   for (const Case& c : cases) {
     const CliRun run = project(c.args);
-    EXPECT_EQ(run.code, c.code) << c.args[0];
+    EXPECT_EQ(run.code, c.code) << run.err;
     EXPECT_NE(run.err.find(c.stderrText), std::string::npos) << run.err;
   }
+}
+
+TEST(ProjectCommand, AFileWithoutTheProjectSectionsIsNoProject) {
+  TempDir dir;
+  for (const char* text : {"", "just some notes\n", "[Main]\nayuda=help/\n"}) {
+    const auto file = dir.write("notes.kvx", text);
+    const CliRun run = project({"show", file.string()});
+    EXPECT_EQ(run.code, 1) << text;
+    EXPECT_EQ(run.out, "") << text;
+    EXPECT_NE(run.err.find("no es un fichero de proyecto"), std::string::npos) << run.err;
+  }
+  // One of the two sections is enough.
+  const auto basic = dir.write("b.kvx", "[BASIC]\nLong1_1=TOTAL\n");
+  EXPECT_EQ(project({"show", basic.string()}).code, 0);
+}
+
+TEST(ProjectCommand, ShowJsonHoldsTheDeclarations) {
+  TempDir dir;
+  const auto kvx = dir.write("p.kvx",
+                             "[CONFIG]\nCodigo=3\n[BASIC]\nLong1_3=CONTADOR\nLong2_3=cuenta\n"
+                             "Hor1_1=RIEGO\nHor2_1=8\nHor3_1=5\nHor4_1=9\nHor5_1=0\nHor6_1=34\n"
+                             "NumVariablesWatch=1\nVariablesWatch_1=CONTADOR\n");
+  const CliRun run = project({"show", kvx.string(), "--json"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const nlohmann::json json = veltra::testing::ParseJson(run.out);
+  ASSERT_FALSE(json.is_discarded()) << run.out;
+  EXPECT_EQ(json["code"], 3);
+  ASSERT_EQ(json["long"].size(), 1u);
+  EXPECT_EQ(json["long"][0]["name"], "CONTADOR");
+  EXPECT_EQ(json["long"][0]["block"], 3);
+  EXPECT_EQ(json["long"][0]["offset"], 8);
+  EXPECT_EQ(json["long"][0]["description"], "cuenta");
+  EXPECT_EQ(json["long"][0]["debug"], true);
+  EXPECT_EQ(json["schedules"][0]["start"], "8:05");
+  EXPECT_EQ(json["watch"][0]["name"], "CONTADOR");
+  EXPECT_TRUE(json["char"].empty());
 }
 
 TEST(ProjectCommand, ShowListsTheDeclarationsInAlignedColumns) {
@@ -78,8 +120,8 @@ TEST(ProjectCommand, ShowListsTheDeclarationsInAlignedColumns) {
   ASSERT_EQ(run.code, 0) << run.err;
   const char* expected[] = {
       "Código de regulador: 3\n",
-      "  Nº  Nombre  Bloque  Offset  Debug  Descripción\n"
-      "  0   NIVEL   1       0              nivel del depósito\n",
+      ("  Nº  Nombre  Bloque  Offset  Debug  Descripción\n"
+       "  0   NIVEL   1       0              nivel del depósito\n"),
       "  2   CONTADOR  3       8       sí\n",
       "  1       12      MODULAR  ENTRADA LOGICA\n",
       "  Zur0 Pto 2  BOMBA   5       2\n",

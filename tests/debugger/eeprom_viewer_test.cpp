@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/debugger/debugger_fixture.h"
 
 namespace veltra::debugger::testing {
@@ -61,6 +63,30 @@ TEST_F(EepromTest, AFailedReadLeavesItsRowAndTheRefreshGoesOn) {
   EXPECT_EQ(viewer.SGEEprom()[3][1], std::to_string(244));
   EXPECT_EQ(captions[2], "0");  // the failed read did not move the caption on
   EXPECT_EQ(captions[3], "20");
+}
+
+TEST_F(EepromTest, ARowIsRetriedWhenAskedAndTheRowsNotReadAreNamed) {
+  // 234 fails once, 254 every time; the read past the grid (1024) is not a row.
+  f.calls.eepromFalla[234] = true;
+  f.calls.eepromFalla[254] = true;
+  f.calls.eepromFalla[1024] = true;
+  f.calls.alLeerEeprom = [&](uint16_t direccion) {
+    if (direccion == 234 &&
+        std::count(f.calls.direccionesEeprom.begin(), f.calls.direccionesEeprom.end(), 234) == 2) {
+      f.calls.eepromFalla.erase(234);
+    }
+  };
+  viewer.setIntentosPorLectura(3);
+  viewer.Refrescar();
+  EXPECT_EQ(viewer.SGEEprom()[2][1], std::to_string(234));
+  EXPECT_EQ(viewer.FilasSinLeer(), std::vector<int>{4});
+  EXPECT_EQ(std::count(f.calls.direccionesEeprom.begin(), f.calls.direccionesEeprom.end(), 254), 3);
+  EXPECT_EQ(f.calls.direccionesEeprom.size(), 81u + 1 + 2 + 2);
+  // One attempt, as the IDE's viewer makes, names the failing rows too.
+  viewer.setIntentosPorLectura(1);
+  f.calls.eepromFalla[234] = true;
+  viewer.Refrescar();
+  EXPECT_EQ(viewer.FilasSinLeer(), (std::vector<int>{2, 4}));
 }
 
 TEST_F(EepromTest, HiddenButtonOrClosingReadsNothing) {

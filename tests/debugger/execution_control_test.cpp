@@ -140,8 +140,13 @@ TEST(ExecutionControl, RunToNextLineIndexRule) {
     f.estado.pasoAPaso = true;
     f.estado.ultimaLineaMarcada = c.actual;
     f.control.SiguienteInstruccion();
+    // The target is written straight, before the Run that uses it.
+    const auto v = static_cast<uint32_t>(c.indice);
     EXPECT_EQ(f.calls.escrituras,
-              (std::vector<Escritura>{Cola(112, static_cast<uint32_t>(c.indice)), Byte(0, 1)}))
+              (std::vector<Escritura>{Byte(112, static_cast<uint8_t>(v)),
+                                      Byte(113, static_cast<uint8_t>(v >> 8)),
+                                      Byte(114, static_cast<uint8_t>(v >> 16)),
+                                      Byte(115, static_cast<uint8_t>(v >> 24)), Byte(0, 1)}))
         << c.actual;
     EXPECT_EQ(f.ui.esperas, std::vector<milliseconds>{milliseconds(100)});
     EXPECT_EQ(f.estado.panel.BarraEstado4, "F6 a instruccion " + std::to_string(c.indice) +

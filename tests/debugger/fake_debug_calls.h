@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,10 @@ class FakeDebugCalls : public DebugCalls {
     return true;
   }
 
+  bool RangeRead(uint8_t, uint16_t, uint16_t bloque, uint16_t inicio, uint16_t) override {
+    return sinLeer.count({static_cast<uint8_t>(bloque), inicio}) == 0;
+  }
+
   // Stores a value low byte first.
   void Poner(uint8_t bloque, uint8_t offset, uint32_t valor, int n) {
     for (int i = 0; i < n; ++i)
@@ -74,6 +79,8 @@ class FakeDebugCalls : public DebugCalls {
   std::array<std::array<uint8_t, 256>, 256> memoria{};
   std::array<uint8_t, 2048> eeprom{};
   std::map<uint16_t, bool> eepromFalla;
+  // (block, offset) of ranges whose cached bytes did not come from the controller.
+  std::set<std::pair<uint8_t, uint16_t>> sinLeer;
   std::function<void(uint16_t)> alLeerEeprom;
   std::vector<Lectura> lecturas;
   std::vector<Escritura> escrituras;

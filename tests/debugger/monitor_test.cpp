@@ -255,6 +255,32 @@ TEST(Monitor, WatchRowsShowTypedValues) {
   EXPECT_EQ(valores, (std::vector<std::string>{"-1", "255", "-2", "-3", "3.50", "-"}));
 }
 
+TEST(Monitor, WhatWasNotReadShowsAsNotReadNotAsAValue) {
+  DebuggerFixture f;
+  f.SetLista({1, 2, 3});
+  f.model.SGDatos = {{"LONG", "L", "", "3", "0", ""}, {"BYTE", "B", "", "1", "1", ""}};
+  f.calls.Poner(3, 0, 7, 4);
+  f.calls.Poner(1, 1, 9, 1);
+  f.calls.Poner(7, 0, 1, 1);
+  f.calls.Poner(7, 6, 2, 4);
+  f.monitor->BotonDepurarClick(true);
+  f.monitor->Timer1Timer();
+  EXPECT_TRUE(f.estado.panel.EstadoLeido);
+  EXPECT_EQ(f.estado.panel.LabelEstadoregulador, "RUN");
+  EXPECT_EQ(f.model.SGDatos[0].valor, "7");
+
+  // The LONG and the program counter stop coming: zeros in the cache are no RUN, no PC 0.
+  f.calls.sinLeer = {{3, 0}, {7, 6}};
+  f.monitor->Timer1Timer();
+  EXPECT_EQ(f.model.SGDatos[0].valor, "?");
+  EXPECT_EQ(f.model.SGDatos[1].valor, "9");
+  EXPECT_FALSE(f.estado.panel.EstadoLeido);
+  EXPECT_EQ(f.estado.panel.LabelEstadoregulador, "No comunica");
+  EXPECT_EQ(f.estado.panel.PcTexto, "?");
+  EXPECT_EQ(f.estado.panel.LineaPc, 0);
+  EXPECT_EQ(f.estado.panel.LabelPc, "Instruccion ? <-> Linea 0");
+}
+
 TEST(Monitor, ChangedBreakpointsAreUploadedOnTheFirstTick) {
   DebuggerFixture f;
   f.SetLista({1, 2, 3});

@@ -43,33 +43,67 @@ TEST(TypedValue, ReadsOnlyTheTypesBytes) {
   EXPECT_EQ(LeerValorTipado(calls, 1, 1, 2, 10, "BYTE"), "68");
 }
 
-TEST(TypedValue, ModificarValorEncodings) {
+TEST(TypedValue, ModificarValorEncodesValuesWithinTheTypesRange) {
   struct Caso {
     const char* tipo;
     const char* texto;
     std::vector<uint8_t> bytes;
   };
   const std::vector<Caso> casos = {
-      {"BYTE", "300", {44}},
+      {"BYTE", "255", {0xFF}},
+      {"BYTE", " 0 ", {0}},
       {"CHAR", "-1", {0xFF}},
-      {"BYTE", "abc", {0}},
-      {"INT", "70000", {0x70, 0x11}},
+      {"CHAR", "-128", {0x80}},
+      {"CHAR", "+127", {0x7F}},
       {"INT", "-2", {0xFE, 0xFF}},
+      {"INT", "32767", {0xFF, 0x7F}},
       {"LONG", "-2", {0xFE, 0xFF, 0xFF, 0xFF}},
       {"LONG", "$10", {0x10, 0, 0, 0}},
-      {"LONG", "99999999999", {0, 0, 0, 0}},
+      {"LONG", "-2147483648", {0, 0, 0, 0x80}},
       {"FLOAT", "3.5", {0x00, 0x00, 0x60, 0x40}},
-      {"FLOAT", " -1.25 ", {0x00, 0x00, 0xA0, 0xBF}},
-      {"FLOAT", "3,5", {0, 0, 0, 0}},
-      {"FLOAT", "hola", {0, 0, 0, 0}},
-      {"FLOAT", "1e60", {0, 0, 0, 0}},
+      {"FLOAT", "3,5", {0x00, 0x00, 0x60, 0x40}},
+      {"FLOAT", " -1,25 ", {0x00, 0x00, 0xA0, 0xBF}},
+      {"FLOAT", "+2", {0x00, 0x00, 0x00, 0x40}},
+      {"FLOAT", "1e3", {0x00, 0x00, 0x7A, 0x44}},
   };
   for (const Caso& c : casos) {
-    EXPECT_EQ(CodificarValor(c.tipo, c.texto), std::optional<std::vector<uint8_t>>(c.bytes))
+    EXPECT_EQ(CodificarValor(c.tipo, c.texto), std::optional<ValorCodificado>({c.bytes, {}}))
         << c.tipo << " " << c.texto;
   }
   EXPECT_EQ(CodificarValor("int", "1"), std::nullopt);
   EXPECT_EQ(CodificarValor("", "1"), std::nullopt);
+}
+
+TEST(TypedValue, ModificarValorRefusesWhatTheTypeCannotHold) {
+  struct Caso {
+    const char* tipo;
+    const char* texto;
+    const char* rango;
+  };
+  const char* kReal =
+      "admite números de -3.4E38 a 3.4E38, con \",\" o \".\" como separador decimal";
+  const std::vector<Caso> casos = {
+      {"BYTE", "300", "admite números enteros de 0 a 255"},
+      {"BYTE", "-1", "admite números enteros de 0 a 255"},
+      {"BYTE", "abc", "admite números enteros de 0 a 255"},
+      {"BYTE", "", "admite números enteros de 0 a 255"},
+      {"CHAR", "128", "admite números enteros de -128 a 127"},
+      {"INT", "70000", "admite números enteros de -32768 a 32767"},
+      {"INT", "3.5", "admite números enteros de -32768 a 32767"},
+      {"LONG", "99999999999", "admite números enteros de -2147483648 a 2147483647"},
+      {"FLOAT", "hola", kReal},
+      {"FLOAT", "1e60", kReal},
+      {"FLOAT", "3,5,1", kReal},
+      {"FLOAT", "inf", kReal},
+      {"FLOAT", "", kReal},
+  };
+  for (const Caso& c : casos) {
+    const std::optional<ValorCodificado> v = CodificarValor(c.tipo, c.texto);
+    ASSERT_TRUE(v) << c.tipo;
+    EXPECT_TRUE(v->bytes.empty()) << c.tipo << " " << c.texto;
+    EXPECT_EQ(v->rechazo, "El valor \"" + std::string(c.texto) +
+                              "\" no es válido para una variable " + c.tipo + ": " + c.rango);
+  }
 }
 
 TEST(TypedValue, SizesByWatchType) {

@@ -56,8 +56,8 @@ TEST_F(WatchListTest, ModificarValorWritesTheEncodedValue) {
     Escritura escritura;
   };
   const std::vector<Caso> casos = {
-      {"NIVEL", "300", {"cola", 1, 42, {44}}},
-      {"CAUDAL", "3,5", {"cola", 4, 4, {0, 0, 0, 0}}},
+      {"NIVEL", "255", {"cola", 1, 42, {255}}},
+      {"CAUDAL", "3,5", {"cola", 4, 4, {0, 0, 0x60, 0x40}}},
       {"CAUDAL", "3.5", {"cola", 4, 4, {0, 0, 0x60, 0x40}}},
       {"CONTADOR", "-2", {"cola", 3, 8, {0xFE, 0xFF, 0xFF, 0xFF}}},
       {"TEMP", "258", {"cola", 2, 0, {2, 1}}},
@@ -101,6 +101,21 @@ TEST_F(WatchListTest, ModificarValorRefusals) {
   EXPECT_TRUE(f.calls.escrituras.empty());
 }
 
+TEST_F(WatchListTest, ModificarValorWritesNothingForAValueTheTypeCannotHold) {
+  for (const auto& [nombre, texto] : std::vector<std::pair<const char*, const char*>>{
+           {"NIVEL", "300"}, {"CAUDAL", "tres"}, {"TEMP", "1,5"}, {"SIGNO", "-129"}}) {
+    f.ui.messages.clear();
+    f.ui.respuestas = {texto};
+    watch.ModificarValor(Fila(nombre));
+    ASSERT_EQ(f.ui.messages.size(), 1u) << nombre;
+    EXPECT_NE(f.ui.messages[0].find("no es válido para una variable"), std::string::npos);
+  }
+  EXPECT_EQ(f.ui.messages.back(),
+            "El valor \"-129\" no es válido para una variable CHAR: admite números enteros de "
+            "-128 a 127");
+  EXPECT_TRUE(f.calls.escrituras.empty());
+}
+
 TEST_F(WatchListTest, QuitarDeLaListaClearsTheMarkAndTheRow) {
   for (const char* n : {"CAUDAL", "BOMBA", "TEMP"}) {
     watch.QuitarDeLaLista(Fila(n));
@@ -140,6 +155,19 @@ TEST(WatchListAlone, AReopenedProjectRestoresItsWatchList) {
   EXPECT_EQ(reabierto.SGDatos[0].offset, "12");
   EXPECT_EQ(reabierto.SGDatos[1].nombre, "B0");
   EXPECT_TRUE(reabierto.SGLong[3].marcaDebug);
+}
+
+TEST(WatchListAlone, NamesNoTableHoldsAreNotedAsSkipped) {
+  DebuggerFixture f;
+  f.model.SGLong[3].nombre = "CONTADOR";
+  std::vector<std::string> omitidas;
+  const project::WatchRestorer restaurar = RestauradorWatch(omitidas);
+  for (const char* nombre : {"CONTADOR", "X", "  ", "CONTADOR", "TOTAL"})
+    restaurar(f.model, nombre);
+  // A DIM variable of the program has no slot in the tables.
+  EXPECT_EQ(omitidas, (std::vector<std::string>{"X", "TOTAL"}));
+  ASSERT_EQ(f.model.SGDatos.size(), 1u);
+  EXPECT_EQ(f.model.SGDatos[0].nombre, "CONTADOR");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "busdriver/driverq5.h"
 #include "tests/sim/sim_process.h"
+#include "tests/support/json_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace veltra {
@@ -34,8 +35,8 @@ TEST(BusSession, BlockReadsAndWritesThroughAKmxOnK480sim) {
   sim.Say("get 1 42 99 3\n");
   EXPECT_EQ(sim.Line(), "DATA 00 ef be");
   EXPECT_EQ(sim.Signal(SIGTERM), 0);
-  const std::string json = testing::TempDir::read(dump);
-  EXPECT_NE(json.find("\"42\": \"00000000000000000000000000000000010407"), std::string::npos);
+  const std::string block = testing::ReadJson(dump)["controllers"][0]["blocks"]["42"];
+  EXPECT_EQ(block.substr(0, 38), "00000000000000000000000000000000010407");
 }
 
 }  // namespace

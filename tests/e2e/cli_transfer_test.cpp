@@ -1,84 +1,24 @@
 // The programs themselves: k480sim with one controller, veltra-cli transferring the example.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "tests/e2e/cli_process.h"
 #include "tests/sim/sim_process.h"
+#include "tests/support/json_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace veltra {
 namespace {
 
-// veltra-cli as a child, its output (both streams) on a pipe; the environment is the test's.
-class VeltraCliProcess {
- public:
-  explicit VeltraCliProcess(std::vector<std::string> args,
-                            const std::string& program = VELTRA_CLI_PATH) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], 1);
-      dup2(out[1], 2);
-      close(out[0]);
-      std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    out_ = out[0];
-  }
-  ~VeltraCliProcess() {
-    if (out_ >= 0) close(out_);
-    if (pid_ > 0 && !waited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  // Reads until the text has come (true) or the output ends; an empty text reads it all.
-  bool ReadUntil(const std::string& text) {
-    char buffer[4096];
-    while (text.empty() || output.find(text) == std::string::npos) {
-      const ssize_t n = read(out_, buffer, sizeof buffer);
-      if (n <= 0) return text.empty();
-      output.append(buffer, static_cast<size_t>(n));
-    }
-    return true;
-  }
-  void Notify(int sig) { kill(pid_, sig); }
-  // The rest of the output, then the exit code.
-  int Wait() {
-    ReadUntil({});
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    waited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string output;
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  bool waited_ = false;
-};
-
-struct CliResult {
-  int code = -1;
-  std::string out;
-};
-
-CliResult VeltraCli(std::vector<std::string> args, const std::string& program = VELTRA_CLI_PATH) {
-  VeltraCliProcess cli(std::move(args), program);
-  const int code = cli.Wait();
-  return {code, cli.output};
-}
+using testing::ChildProgram;
+using testing::CliResult;
+using testing::VeltraCli;
 
 const std::string kExample = std::string(VELTRA_SOURCE_DIR) + "/resources/ejemplos/deposito/";
 
@@ -94,13 +34,13 @@ TEST(CliTransfer, ProgramsTheSimulatedControllerWithTheExample) {
   const auto image = dir / "image.bin";
   const CliResult compiled = VeltraCli({"compile", example + "deposito.bas", "--project",
                                         example + "deposito.kvx", "--image", image.string()});
-  ASSERT_EQ(compiled.code, 0) << compiled.out;
+  ASSERT_EQ(compiled.code, 0) << compiled.output;
 
   const CliResult r =
       VeltraCli({"transfer", example + "deposito.bas", "--project", example + "deposito.kvx",
                  "--port", "1", "--link", "rs", "--code", "7"});
-  EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("\nEquipo programado\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(r.out, "Equipo programado\n") << r.output;
 
   std::string hex;
   char two[3];
@@ -110,9 +50,9 @@ TEST(CliTransfer, ProgramsTheSimulatedControllerWithTheExample) {
   }
   ASSERT_GT(hex.size(), 8u);
   EXPECT_EQ(sim.Signal(SIGTERM), 0);
-  const std::string json = testing::TempDir::read(dump);
-  EXPECT_NE(json.find("\"flash\": \"" + hex), std::string::npos);
-  EXPECT_NE(json.find("\"mode\": \"firmware\""), std::string::npos);
+  const nlohmann::json json = testing::ReadJson(dump)["controllers"][0];
+  EXPECT_EQ(json["flash"].get<std::string>().substr(0, hex.size()), hex);
+  EXPECT_EQ(json["mode"], "firmware");
 }
 
 TEST(CliTransfer, CtrlCEndsTheTransferCleanly) {
@@ -123,18 +63,114 @@ TEST(CliTransfer, CtrlCEndsTheTransferCleanly) {
                            tty.string(), "--dump", dump.string()});
   ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
   setenv("DRIVERQ5_COM1", tty.c_str(), 1);
-  VeltraCliProcess cli({"transfer", kExample + "deposito.bas", "--project",
-                        kExample + "deposito.kvx", "--port", "1", "--link", "rs", "--code", "7"});
-  ASSERT_TRUE(cli.ReadUntil("Bloque Posicion: 4000 - Reintento: 1\n")) << cli.output;
+  ChildProgram cli({"transfer", kExample + "deposito.bas", "--project", kExample + "deposito.kvx",
+                    "--port", "1", "--link", "rs", "--code", "7"});
+  // The transfer's progress has started: the controller was sent to its boot loader.
+  ASSERT_TRUE(cli.ReadUntil("10%\n")) << cli.output;
   cli.Notify(SIGINT);
   EXPECT_EQ(cli.Wait(), 1);
   EXPECT_NE(cli.output.find("Transferencia interrumpida\n"), std::string::npos) << cli.output;
+  EXPECT_NE(cli.output.find("queda en su cargador (modo BIOS), sin programa: una nueva "
+                            "transferencia lo recupera"),
+            std::string::npos)
+      << cli.output;
   EXPECT_EQ(cli.output.find("Equipo programado"), std::string::npos);
   EXPECT_EQ(sim.Signal(SIGTERM), 0);
   // Neither end of programming nor reset: the controller stays in its boot loader.
-  const std::string json = testing::TempDir::read(dump);
-  EXPECT_NE(json.find("\"end_programming\": 0"), std::string::npos);
-  EXPECT_NE(json.find("\"mode\": \"bios\""), std::string::npos);
+  const nlohmann::json json = testing::ReadJson(dump)["controllers"][0];
+  EXPECT_EQ(json["frames"]["end_programming"], 0);
+  EXPECT_EQ(json["mode"], "bios");
+}
+
+// The counter example on a controller with its ZUR unit on the Q5 bus: the belt starts, and
+// each piece through the photocell is counted in PIEZAS_TOTAL (block 3, offset 0).
+TEST(CliTransfer, TheCounterExampleCountsPiecesOnTheSimulatedController) {
+  testing::TempDir dir;
+  const auto tty = dir / "tty";
+  testing::SimProcess sim(
+      {"--link", "qc5", "--controller", "1", "--zur", "0:2,2,1,1", "--symlink", tty.string()});
+  ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
+  setenv("DRIVERQ5_COM1", tty.c_str(), 1);
+  const std::string example = std::string(VELTRA_SOURCE_DIR) + "/resources/ejemplos/contador/";
+  const CliResult r =
+      VeltraCli({"transfer", example + "contador.bas", "--project", example + "contador.kvx",
+                 "--port", "1", "--link", "qc5", "--code", "1"});
+  ASSERT_EQ(r.code, 0) << r.output;
+
+  const auto ask = [&sim](const std::string& command) {
+    sim.Say(command + "\n");
+    return sim.Line();
+  };
+  // Asks until the answer comes, for at most ten seconds; the last answer otherwise.
+  const auto becomes = [&ask](const std::string& command,
+                              const std::string& answer) -> ::testing::AssertionResult {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string last;
+    while (std::chrono::steady_clock::now() < deadline) {
+      last = ask(command);
+      if (last == answer) return ::testing::AssertionSuccess();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ::testing::AssertionFailure() << command << " answers " << last;
+  };
+  ASSERT_EQ(ask("zurset 0 3 1"), "OK");                        // MARCHA
+  EXPECT_TRUE(becomes("zurget 0", "POINTS 0 0 1 0 0 0 1 0"));  // CINTA runs
+  for (int piece = 1; piece <= 3; ++piece) {
+    ASSERT_EQ(ask("zurset 0 1 1"), "OK");
+    EXPECT_TRUE(becomes("get 1 3 0 4", "DATA 0" + std::to_string(piece) + " 00 00 00"));
+    ASSERT_EQ(ask("zurset 0 1 0"), "OK");
+    EXPECT_TRUE(becomes("get 1 5 0 2", "DATA 00 00"));
+  }
+  EXPECT_TRUE(becomes("display 1", "DISPLAY |Lote 3/50       |Total 3         |"));
+  EXPECT_EQ(sim.Signal(SIGTERM), 0);
+}
+
+// The shipped settings with one retry per block and a short RS wait, so a dead line gives up soon.
+std::filesystem::path ImpatientSettings(const testing::TempDir& dir) {
+  std::string ini =
+      testing::TempDir::read(std::string(VELTRA_SOURCE_DIR) + "/resources/veltra.ini");
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"Reintentos=3", "Reintentos=1"},
+        {"ESPERARS=300", "ESPERARS=100"}}) {
+    const size_t at = ini.find(from);
+    if (at != std::string::npos) ini.replace(at, from.size(), to);
+  }
+  return dir.write("impaciente.ini", ini);
+}
+
+TEST(CliTransfer, SimulatorKilledMidTransferEndsWithTheMessageAndAFreshOneIsProgrammed) {
+  testing::TempDir dir;
+  const auto settings = ImpatientSettings(dir).string();
+  const std::vector<std::string> transfer{"transfer",   kExample + "deposito.bas",
+                                          "--project",  kExample + "deposito.kvx",
+                                          "--port",     "1",
+                                          "--link",     "rs",
+                                          "--code",     "7",
+                                          "--settings", settings};
+  {
+    const auto tty = dir / "tty1";
+    testing::SimProcess sim(
+        {"--link", "rs", "--controller", "7", "--baud", "4800", "--symlink", tty.string()});
+    ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
+    setenv("DRIVERQ5_COM1", tty.c_str(), 1);
+    ChildProgram cli(transfer);
+    // The blocks are being written.
+    ASSERT_TRUE(cli.ReadUntil("10%\n")) << cli.output;
+    sim.Signal(SIGKILL);
+    EXPECT_EQ(cli.Wait(), 1) << cli.output;
+    EXPECT_NE(cli.output.find("Error no se puede transferir el programa"), std::string::npos)
+        << cli.output;
+    EXPECT_EQ(cli.output.find("Equipo programado"), std::string::npos) << cli.output;
+  }
+  const auto tty = dir / "tty2";
+  const auto dump = dir / "dump.json";
+  testing::SimProcess sim(
+      {"--link", "rs", "--controller", "7", "--symlink", tty.string(), "--dump", dump.string()});
+  ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
+  setenv("DRIVERQ5_COM1", tty.c_str(), 1);
+  const CliResult r = VeltraCli(transfer);
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(r.out, "Equipo programado\n") << r.output;
 }
 
 // A copy of the program with no ../lib beside it: compiling needs no bus library; a command
@@ -148,16 +184,16 @@ TEST(CliTransfer, OnlyTheLineCommandsLoadTheBusLibrary) {
   const CliResult compiled = VeltraCli({"compile", kExample + "deposito.bas", "--project",
                                         kExample + "deposito.kvx", "--image", image.string()},
                                        program);
-  EXPECT_EQ(compiled.code, 0) << compiled.out;
+  EXPECT_EQ(compiled.code, 0) << compiled.output;
   EXPECT_GT(std::filesystem::file_size(image), 8u);
 
   const CliResult scan = VeltraCli({"scan", "--port", "1", "--link", "rs", "--settings",
                                     std::string(VELTRA_SOURCE_DIR) + "/resources/veltra.ini"},
                                    program);
-  EXPECT_EQ(scan.code, 3) << scan.out;
-  EXPECT_NE(scan.out.find("no se puede cargar la biblioteca de comunicaciones libDriverQ5.so"),
+  EXPECT_EQ(scan.code, 3) << scan.output;
+  EXPECT_NE(scan.err.find("no se puede cargar la biblioteca de comunicaciones libDriverQ5.so"),
             std::string::npos)
-      << scan.out;
+      << scan.output;
 }
 
 }  // namespace

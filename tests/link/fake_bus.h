@@ -77,7 +77,7 @@ class FakeBus : public BusCalls {
   // The answer of the line to one frame; nullopt for silence.
   std::optional<std::vector<uint8_t>> Answer(const std::vector<uint8_t>& frame, bool rs);
 
-  bool rs_;
+  [[maybe_unused]] bool rs_;  // the link the scripted line plays
   std::vector<Controller> controllers_;
   std::vector<uint8_t> last_;
   uint16_t lastBits_ = 0;

@@ -28,8 +28,8 @@ TEST(PortMap, PuertosMapPortsUnlessTheEnvironmentAlreadyDoes) {
 TEST(PortMap, OnlyPorts1To20AreExportedAndCounted) {
   unsetenv("DRIVERQ5_COM3");
   setenv("DRIVERQ5_COM4", "/dev/keep", 1);
-  const util::IniFile ini =
-      util::IniFile::fromBytes("[puertos]\r\nCOM3=/tmp/pty3\r\nCOM4=/tmp/pty4\r\nCOM21=/tmp/no\r\n");
+  const util::IniFile ini = util::IniFile::fromBytes(
+      "[puertos]\r\nCOM3=/tmp/pty3\r\nCOM4=/tmp/pty4\r\nCOM21=/tmp/no\r\n");
   EXPECT_EQ(exportarPuertos(ini), 1);
   EXPECT_STREQ(std::getenv("DRIVERQ5_COM3"), "/tmp/pty3");
   EXPECT_STREQ(std::getenv("DRIVERQ5_COM4"), "/dev/keep");

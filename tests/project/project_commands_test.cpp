@@ -133,6 +133,105 @@ TEST(AbrirProyecto, AMissingFileIsReportedAndTheProgramGoesOn) {
                                                   (dir / "nada.kvx").string()});
 }
 
+TEST(AbrirProyecto, AFileThatIsNoProjectIsRefusedBeforeAnythingCloses) {
+  TempDir dir;
+  const auto bas = dir.write("demo.bas", "PRINT(0, 0, 1)\n");
+  RecordingUi ui;
+  RecordingHost host;
+  ProjectModel m;
+  m.FicheroProyecto = "/old/p.kvx";
+  EXPECT_FALSE(abrirProyecto(m, bas, ui, host));
+  EXPECT_FALSE(abrirProyecto(m, dir / "nada.kvx", ui, host));
+  EXPECT_EQ(ui.messages, (std::vector<std::string>{
+                             "La extension ha de ser KVX .bas",
+                             "No se ha encontrado el fichero " + (dir / "nada.kvx").string()}));
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_EQ(m.FicheroProyecto, "/old/p.kvx");
+}
+
+// Saves the companion as the IDE's editors do, recording the call.
+struct SavingHost : RecordingHost {
+  bool saveEditorAs(const std::filesystem::path& current,
+                    const std::filesystem::path& target) override {
+    calls.push_back("save " + current.filename().string() + " as " + target.filename().string());
+    return ProjectHost::saveEditorAs(current, target);
+  }
+};
+
+TEST(GuardarComo, CopiesTheProjectAndItsCompanionsUnderTheNewName) {
+  TempDir dir;
+  RecordingUi ui;
+  SavingHost host;
+  ProjectModel m;
+  ASSERT_TRUE(nuevoProyecto(m, dir / "demo.kvx", ui, host));
+  dir.write("demo.bas", "PRINT(0, 0, 1)\n");
+  dir.write("demo.txt", "notas");
+  m.SGChar[0].nombre = "NIVEL";
+  m.ProyectoModificado = true;
+  host.calls.clear();
+
+  ASSERT_TRUE(guardarComo(m, dir / "copia", ui, host));
+  EXPECT_EQ(m.FicheroProyecto, (dir / "copia.kvx").string());
+  EXPECT_EQ(m.ficheros, (std::vector<std::string>{"copia.bas", "copia.txt"}));
+  EXPECT_FALSE(m.ProyectoModificado);
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"save demo.txt as copia.txt", "save demo.bas as copia.bas",
+                                      "save", "Proyecto: copia.kvx"}));
+  EXPECT_EQ(TempDir::read(dir / "copia.bas"), "PRINT(0, 0, 1)\n");
+  EXPECT_EQ(TempDir::read(dir / "copia.txt"), "notas");
+  util::IniFile ini;
+  ASSERT_EQ(util::IniFile::load(dir / "copia.kvx", ini), util::IniFile::LoadStatus::Ok);
+  EXPECT_EQ(ini.value("BASIC", "Char1_1"), "NIVEL");
+  EXPECT_EQ(ini.value("BASIC", "F1"), "copia.bas");  // the copy names its own files
+  // The old project is left as it was saved.
+  ASSERT_EQ(util::IniFile::load(dir / "demo.kvx", ini), util::IniFile::LoadStatus::Ok);
+  EXPECT_EQ(ini.value("BASIC", "Char1_1"), "");
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(GuardarComo, StopsWithoutAProjectOnNoAndOnAnotherExtension) {
+  TempDir dir;
+  RecordingUi ui;
+  SavingHost host;
+  ProjectModel none;
+  EXPECT_FALSE(guardarComo(none, dir / "x.kvx", ui, host));
+  EXPECT_TRUE(ui.questions.empty());
+
+  ProjectModel m;
+  ASSERT_TRUE(nuevoProyecto(m, dir / "demo.kvx", ui, host));
+  const auto other = dir.write("otro.kvx", "[CONFIG]\nCodigo=9\n");
+  host.calls.clear();
+  EXPECT_FALSE(guardarComo(m, other, ui, host));  // answered No
+  EXPECT_EQ(ui.questions, std::vector<std::string>{"El proyecto ya existe. ¿ Sobreescribirlo ?"});
+  EXPECT_EQ(TempDir::read(other), "[CONFIG]\nCodigo=9\n");
+
+  EXPECT_FALSE(guardarComo(m, dir / "notas.txt", ui, host));
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"La extension ha de ser KVX .txt"});
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_EQ(m.FicheroProyecto, (dir / "demo.kvx").string());
+}
+
+TEST(GuardarComo, AFolderThatCannotBeWrittenKeepsTheModelAndTheOldFile) {
+  TempDir dir;
+  RecordingUi ui;
+  SavingHost host;
+  ProjectModel m;
+  ASSERT_TRUE(nuevoProyecto(m, dir / "demo.kvx", ui, host));
+  const std::string before = TempDir::read(dir / "demo.kvx");
+  m.SGChar[0].nombre = "NIVEL";
+  m.ProyectoModificado = true;
+  host.calls.clear();
+  const auto target = dir / "falta" / "copia.kvx";
+  EXPECT_FALSE(guardarComo(m, target, ui, host));
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Error en Fichero: " + target.string()});
+  EXPECT_EQ(m.FicheroProyecto, (dir / "demo.kvx").string());
+  EXPECT_EQ(m.ficheros, (std::vector<std::string>{"demo.bas", "demo.txt"}));
+  EXPECT_TRUE(m.ProyectoModificado);
+  EXPECT_EQ(m.SGChar[0].nombre, "NIVEL");
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_EQ(TempDir::read(dir / "demo.kvx"), before);
+}
+
 TEST(GuardarProyecto, WithoutAProjectOnlyClearsTheFlag) {
   RecordingUi ui;
   RecordingHost host;

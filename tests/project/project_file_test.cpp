@@ -253,7 +253,7 @@ TEST(ProjectFile, AFailingSaveReportsOnceAndWritesNothing) {
   m.ProyectoModificado = true;
   EXPECT_FALSE(writeProjectFile(m, ui));
   EXPECT_EQ(ui.messages, std::vector<std::string>{"Error en Fichero: " + m.FicheroProyecto});
-  EXPECT_FALSE(m.ProyectoModificado);
+  EXPECT_TRUE(m.ProyectoModificado);  // still to be saved
 }
 
 TEST(ProjectFile, SavingKeepsForeignKeysAndSectionsOfAnExistingFile) {

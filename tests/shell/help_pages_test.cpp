@@ -1,31 +1,21 @@
-// The help pages that ship with the IDE: one for every palette topic, and every example
-// compiles against the example project.
+// The help pages that ship with the IDE: one for every palette topic, every link leads to
+// a page, and every example compiles against the example project.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <regex>
-#include <sstream>
 
-#include "compiler/compiler.h"
-#include "project/project_file.h"
 #include "shell/palette_tree.h"
-#include "tests/support/recording_ui.h"
-#include "util/text_encoding.h"
+#include "tests/shell/shipped_resources.h"
 
 namespace veltra::shell {
 namespace {
 
-const std::filesystem::path kResources = VELTRA_RESOURCES_DIR;
-
-std::string readText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+using testing::compileAgainstExampleProject;
+using testing::readText;
+using testing::resourcesDir;
 
 std::string unescapeHtml(std::string text) {
   const std::pair<const char*, const char*> entities[] = {
@@ -34,6 +24,13 @@ std::string unescapeHtml(std::string text) {
     for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
       text.replace(at, std::strlen(entity), plain);
   return text;
+}
+
+std::vector<std::filesystem::path> helpPages() {
+  std::vector<std::filesystem::path> pages;
+  for (const auto& entry : std::filesystem::directory_iterator(resourcesDir() / "help"))
+    if (entry.path().extension() == ".html") pages.push_back(entry.path());
+  return pages;
 }
 
 TEST(HelpPages, EveryPaletteTopicAndNamedPageExists) {
@@ -45,28 +42,35 @@ TEST(HelpPages, EveryPaletteTopicAndNamedPageExists) {
   };
   for (const PaletteNode& root : paletteTree()) walk(root);
   for (const std::string& topic : topics)
-    EXPECT_TRUE(std::filesystem::is_regular_file(kResources / "help" / (topic + ".html"))) << topic;
+    EXPECT_TRUE(std::filesystem::is_regular_file(resourcesDir() / "help" / (topic + ".html")))
+        << topic;
+}
+
+TEST(HelpPages, EveryLinkLeadsToAShippedFile) {
+  const std::regex href("href=\"([^\"]*)\"");
+  int links = 0;
+  for (const auto& page : helpPages()) {
+    const std::string text = readText(page);
+    for (std::sregex_iterator it(text.begin(), text.end(), href), end; it != end; ++it) {
+      ++links;
+      EXPECT_TRUE(std::filesystem::is_regular_file(resourcesDir() / "help" / (*it)[1].str()))
+          << page.filename() << " links to " << (*it)[1];
+    }
+  }
+  EXPECT_GT(links, 300);
 }
 
 TEST(HelpPages, ExamplesCompileAgainstTheExampleProject) {
-  testing::RecordingUi ui;
-  project::ProjectModel model;
-  model.FicheroProyecto = (kResources / "ejemplos" / "deposito" / "deposito.kvx").string();
-  ASSERT_TRUE(project::readProjectFile(model, ui));
   const std::regex example("<h2>Ejemplo</h2><pre>([^<]*)</pre>");
   int examples = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(kResources / "help")) {
-    const std::string page = readText(entry.path());
+  for (const auto& page : helpPages()) {
+    const std::string text = readText(page);
     std::smatch match;
-    if (!std::regex_search(page, match, example)) continue;
+    if (!std::regex_search(text, match, example)) continue;
     ++examples;
-    compiler::Compiler compiler(ui);
-    compiler::ImagenPrograma imagen;
-    const std::string source = util::utf8ToCp1252(unescapeHtml(match[1].str()));
-    EXPECT_TRUE(compiler.CompilarPrograma(model, source, {}, imagen))
-        << entry.path().filename() << "\n"
-        << source << "\n"
-        << (compiler.resultado().Compilador.empty() ? "" : compiler.resultado().Compilador.front());
+    const std::string source = unescapeHtml(match[1].str());
+    const auto failure = compileAgainstExampleProject(source);
+    EXPECT_FALSE(failure) << page.filename() << "\n" << source << "\n" << failure.value_or("");
   }
   EXPECT_GT(examples, 60);
 }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "shell/main_window.h"
+
+class QTableView;
 #include "tests/support/recording_ui.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,6 +29,12 @@ class ShellFixture : public ::testing::Test {
   // A new document holding the text; returns its editor window.
   shell::EditorForm* newDocument(const QString& text);
   QString paneText(QWidget* pane) const;
+
+  // Grids driven as a user does: a left click on a cell, and a text typed into a cell
+  // followed by Tab, which commits it and selects the next cell.
+  static void clickCell(QTableView* grid, int row, int col, bool twice = false);
+  static void typeCell(QTableView* grid, int row, int col, const QString& text);
+  static QString cellText(QTableView* grid, int row, int col);
 
   TempDir dir;
   RecordingUi ui;

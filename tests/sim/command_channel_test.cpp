@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/json_file.h"
+
 namespace veltra::sim {
 namespace {
 
@@ -40,13 +42,23 @@ TEST(SimCommandChannel, ChangesAndShowsDevices) {
 TEST(SimCommandChannel, DumpHoldsEveryController) {
   Simulation sim(LinkKind::Qc5, {{1, false}, {7, true}}, {});
   RunCommand(sim, "set 7 9 0 0xAB");
-  const std::string json = sim.DumpJson();
-  EXPECT_NE(json.find("{\"controllers\": [{\"code\": 1, \"mode\": \"firmware\", \"state\": 0,"),
-            std::string::npos);
-  EXPECT_NE(json.find("{\"code\": 7, \"mode\": \"bios\""), std::string::npos);
-  EXPECT_NE(json.find("\"9\": \"ab" + std::string(510, '0') + "\""), std::string::npos);
-  EXPECT_NE(json.find("\"eeprom\": \"" + std::string(2 * 2048, '0') + "\""), std::string::npos);
-  EXPECT_NE(json.find("], \"zurs\": [], \"kmx\": {"), std::string::npos);
+  const std::string text = sim.DumpJson();
+  EXPECT_EQ(text.find('\n'), std::string::npos) << "one line";
+  const nlohmann::json json = veltra::testing::ParseJson(text);
+  ASSERT_EQ(json["controllers"].size(), 2u);
+  const nlohmann::json& uno = json["controllers"][0];
+  EXPECT_EQ(uno["code"], 1);
+  EXPECT_EQ(uno["mode"], "firmware");
+  EXPECT_EQ(uno["state"], 0);
+  const nlohmann::json& siete = json["controllers"][1];
+  EXPECT_EQ(siete["code"], 7);
+  EXPECT_EQ(siete["mode"], "bios");
+  EXPECT_EQ(siete["blocks"]["9"], "ab" + std::string(510, '0'));
+  EXPECT_TRUE(siete["blocks"].contains("7"));
+  EXPECT_FALSE(siete["blocks"].contains("8"));
+  EXPECT_EQ(siete["eeprom"], std::string(2 * 2048, '0'));
+  EXPECT_EQ(json["zurs"], nlohmann::json::array());
+  EXPECT_TRUE(json["kmx"].is_object());
 }
 
 }  // namespace

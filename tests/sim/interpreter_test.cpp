@@ -446,6 +446,25 @@ TEST_F(SimInterpreter, KeypadAndEditing) {
   EXPECT_EQ(Variable(model_.SGFloat, 0).AsReal(), 12.5f);
 }
 
+TEST_F(SimInterpreter, TheOperatorTypesAScheduleStartThatTheProgramThenFollows) {
+  model_.SGHorarios[0] = {"RIEGO", "8", "0", "9", "0", "127"};
+  model_.SGInteger[0].nombre = "ANTES";
+  model_.SGInteger[1].nombre = "DENTRO";
+  Start(
+      "ANTES = InputHoraIni(RIEGO)\n"
+      "WHILE EnEdicion() = 1\nWEND\n"
+      "WHILE 1 = 1\nDENTRO = EstaDentroDeHorario(RIEGO)\nWEND\n");
+  ASSERT_TRUE(c_.clock().SetIso("2024-01-01T06:30:00"));
+  c_.Advance(50ms);
+  EXPECT_EQ(Variable(model_.SGInteger, 0).AsInteger(), 8);
+  EXPECT_EQ(Display::Readable(library().display().lines()[0]), "HORA INICIO     ");
+  EXPECT_EQ(Variable(model_.SGInteger, 1).AsInteger(), 0);  // still editing
+  for (uint8_t key : {uint8_t{'6'}, uint8_t{13}}) library().keypad().Press(key);
+  c_.Advance(50ms);
+  EXPECT_EQ(library().display().lines()[1], "6               ");
+  EXPECT_EQ(Variable(model_.SGInteger, 1).AsInteger(), 1) << Listing();  // 06:00 to 09:00
+}
+
 TEST_F(SimInterpreter, ZurPointsFollowTheUnitsInBlockFiveAndTen) {
   Bus bus;
   Controller& c = bus.Add(3);

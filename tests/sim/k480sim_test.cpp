@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "tests/sim/sim_process.h"
+#include "tests/support/json_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace veltra::sim {
@@ -26,12 +27,16 @@ TEST(SimProgram, ServesUntilSigtermAndDumpsItsDevices) {
   sim.Notify(SIGUSR1);
   sim.Say("stats\n");  // answered after the signal was taken
   EXPECT_EQ(sim.Line(), "RX 0 TX 0");
-  EXPECT_NE(testing::TempDir::read(dump).find("\"code\": 5"), std::string::npos);
+  EXPECT_EQ(testing::ReadJson(dump)["controllers"][0]["code"], 5);
   sim.CloseInput();  // end of input does not stop it
   EXPECT_EQ(sim.Signal(SIGTERM), 0);
-  const std::string json = testing::TempDir::read(dump);
-  EXPECT_NE(json.find("{\"code\": 5, \"mode\": \"firmware\", \"state\": 4,"), std::string::npos);
-  EXPECT_NE(json.find("{\"code\": 9, \"mode\": \"bios\""), std::string::npos);
+  const nlohmann::json json = testing::ReadJson(dump);
+  ASSERT_EQ(json["controllers"].size(), 2u);
+  EXPECT_EQ(json["controllers"][0]["code"], 5);
+  EXPECT_EQ(json["controllers"][0]["mode"], "firmware");
+  EXPECT_EQ(json["controllers"][0]["state"], 4);
+  EXPECT_EQ(json["controllers"][1]["code"], 9);
+  EXPECT_EQ(json["controllers"][1]["mode"], "bios");
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
 }
 
@@ -49,10 +54,11 @@ TEST(SimProgram, ZurUnitsTakeInputsShowOutputsAndAppearInTheDump) {
   EXPECT_EQ(sim.Line(), "POINTS 0 1 0 0 0 0 0 0");
   EXPECT_EQ(sim.Line(), "POINTS 0 2047 0 0 0 0 0 0");  // an analog input holds 11 bits
   EXPECT_EQ(sim.Signal(SIGTERM), 0);
-  EXPECT_NE(testing::TempDir::read(dump).find(
-                "\"zurs\": [{\"code\": 5, \"boards\": [2, 1, 0, 0], \"points\": [0, 1, 0, 0, 0, "
-                "0, 0, 0], \"reset_pending\": true, \"inhibited\": false}, {\"code\": 6,"),
-            std::string::npos);
+  const nlohmann::json zurs = testing::ReadJson(dump)["zurs"];
+  ASSERT_EQ(zurs.size(), 2u);
+  EXPECT_EQ(zurs[0], nlohmann::json::parse(R"({"code": 5, "boards": [2, 1, 0, 0],
+      "points": [0, 1, 0, 0, 0, 0, 0, 0], "reset_pending": true, "inhibited": false})"));
+  EXPECT_EQ(zurs[1]["code"], 6);
 }
 
 TEST(SimProgram, ControllerCommandsShowFramesClockAndMode) {
@@ -71,12 +77,15 @@ TEST(SimProgram, ControllerCommandsShowFramesClockAndMode) {
   EXPECT_EQ(sim.Line(), "MODE firmware");
   EXPECT_EQ(sim.Line(), "ERR no controller 9");
   sim.Say("dump\n");
-  const std::string json = sim.Line();
+  const nlohmann::json json = testing::ParseJson(sim.Line());
+  const nlohmann::json& ocho = json["controllers"][1];
   // The clock runs on from where it was set.
-  EXPECT_NE(json.find("\"clock\": \"2023-12-31T23:5"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"flash_start\": 16384, \"flash_end\": 57344, \"flash\": \"ffff"),
-            std::string::npos);
-  EXPECT_NE(json.find("\"frames\": {\"identify\": 0,"), std::string::npos);
+  EXPECT_EQ(ocho["clock"].get<std::string>().rfind("2023-12-31T23:5", 0), 0u) << ocho["clock"];
+  EXPECT_EQ(ocho["flash_start"], 16384);
+  EXPECT_EQ(ocho["flash_end"], 57344);
+  EXPECT_EQ(ocho["flash"].get<std::string>().size(), 2u * (57344 - 16384));
+  EXPECT_EQ(ocho["flash"].get<std::string>().substr(0, 4), "ffff");
+  EXPECT_EQ(ocho["frames"]["identify"], 0);
   EXPECT_EQ(sim.Signal(SIGTERM), 0);
 }
 
@@ -84,7 +93,7 @@ TEST(SimProgram, QuitCommandAndBadOptions) {
   testing::SimProcess sim({});
   EXPECT_EQ(sim.Line().rfind("PTY ", 0), 0u);
   sim.Say("dump\nquit\n");
-  EXPECT_EQ(sim.Line().rfind("{\"controllers\": [{\"code\": 1,", 0), 0u);
+  EXPECT_EQ(testing::ParseJson(sim.Line())["controllers"][0]["code"], 1);
   EXPECT_EQ(sim.Line(), "OK");
   EXPECT_EQ(sim.Wait(), 0);
   for (auto args : std::vector<std::vector<std::string>>{{"--link", "usb"},
@@ -96,6 +105,37 @@ TEST(SimProgram, QuitCommandAndBadOptions) {
                                                          {"--zur", "5:2,1,0,0"}}) {
     testing::SimProcess bad(args);
     EXPECT_EQ(bad.Wait(), 2) << args[0];
+  }
+}
+
+TEST(SimProgram, SymlinkReplacesOnlyASymbolicLinkAndDumpMustBeWritable) {
+  testing::TempDir dir;
+  const auto file = dir.write("notes.txt", "keep me\n");
+  {
+    testing::SimProcess sim({"--symlink", file.string()});
+    EXPECT_EQ(sim.Line(), "");  // it never starts
+    EXPECT_EQ(sim.Wait(), 2);
+  }
+  EXPECT_FALSE(std::filesystem::is_symlink(std::filesystem::symlink_status(file)));
+  EXPECT_EQ(testing::TempDir::read(file), "keep me\n");
+
+  // An old link is replaced, and removed at exit.
+  const auto link = dir / "tty";
+  std::filesystem::create_symlink(file, link);
+  {
+    testing::SimProcess sim({"--symlink", link.string()});
+    const std::string first = sim.Line();
+    ASSERT_EQ(first.rfind("PTY ", 0), 0u);
+    EXPECT_EQ(std::filesystem::read_symlink(link).string(), first.substr(4));
+    EXPECT_EQ(sim.Signal(SIGTERM), 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+  EXPECT_EQ(testing::TempDir::read(file), "keep me\n");
+
+  for (const auto& dump : {dir / "missing" / "state.json", dir.path()}) {
+    testing::SimProcess sim({"--dump", dump.string()});
+    EXPECT_EQ(sim.Line(), "") << dump;
+    EXPECT_EQ(sim.Wait(), 2) << dump;
   }
 }
 

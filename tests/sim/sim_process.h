@@ -8,12 +8,17 @@
 #include <string>
 #include <vector>
 
+#ifndef K480SIM_PATH
+#define K480SIM_PATH "k480sim"
+#endif
+
 namespace veltra::testing {
 
-// k480sim as a child process with its stdin and stdout on pipes.
+// k480sim (the built one unless another path is given) as a child process with its stdin
+// and stdout on pipes.
 class SimProcess {
  public:
-  explicit SimProcess(std::vector<std::string> args) {
+  explicit SimProcess(std::vector<std::string> args, const char* path = K480SIM_PATH) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
     pid_ = fork();
@@ -22,10 +27,10 @@ class SimProcess {
       dup2(out[1], 1);
       close(in[1]);
       close(out[0]);
-      std::vector<char*> argv{const_cast<char*>(K480SIM_PATH)};
+      std::vector<char*> argv{const_cast<char*>(path)};
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
-      execv(K480SIM_PATH, argv.data());
+      execv(path, argv.data());
       _exit(127);
     }
     close(in[0]);
