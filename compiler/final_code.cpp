@@ -8,6 +8,7 @@
 #include "compiler/builtins.h"
 #include "compiler/literal_values.h"
 #include "compiler/text.h"
+#include "util/prefault.h"
 
 namespace veltra::compiler {
 
@@ -406,7 +407,10 @@ std::optional<CodeGenerator::Fallo> CodeGenerator::generar(
     std::vector<TCodigoFinal>& lista) {
   liberar();
   lista.clear();
-  lista.reserve(intermedio.size() + 2);
+  if (intermedio.size() + 2 > lista.capacity()) {
+    lista.reserve(intermedio.size() + 2);
+    util::prefault(lista.data(), lista.capacity() * sizeof(TCodigoFinal));
+  }
   const TOperando* actual = nullptr;
   try {
     Run(*this, tabla, lista).translateAll(intermedio, lineaFinal, actual);

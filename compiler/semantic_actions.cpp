@@ -6,6 +6,7 @@
 #include "compiler/line_text.h"
 #include "compiler/parser.h"
 #include "compiler/text.h"
+#include "util/prefault.h"
 #include "util/strict_int.h"
 
 namespace veltra::compiler {
@@ -43,14 +44,19 @@ Parser::Parser(Scanner& scanner, Symbols& symbols, Mensajes& mensajes, const Lis
       lineas_(lineas) {}
 
 void Parser::reiniciar(Diagnostico fin) {
-  // Dense code makes about one intermediate instruction per 3 source bytes.
+  // Dense code makes about one intermediate instruction per 3 source bytes, typical code
+  // one per 4: the memory of those is backed at once, the rest as it is reached.
   const size_t expected = scanner_.source().size() / 3;
   ContadorEtiquetas = 0;
   fase = FaseDeclaracion::Inicio;
   AmbitoActual = 1;
   TablaAmbitos[1] = "MAIN";
   ListaIntermedia.clear();
-  ListaIntermedia.reserve(expected);
+  if (expected > ListaIntermedia.capacity()) {
+    ListaIntermedia.reserve(expected);
+    util::prefault(ListaIntermedia.data(),
+                   scanner_.source().size() / 4 * sizeof(TCodigoIntermedio));
+  }
   texts_.clear();
   fin_ = std::move(fin);
 }
