@@ -6,7 +6,7 @@
 namespace veltra::busdriver {
 
 enum TParity : uint8_t { ptNONE = 0, ptODD = 1, ptEVEN = 2, ptMARK = 3, ptSPACE = 4 };
-enum TStopBit : uint8_t { sbONE = 0, sbONE5 = 1, snTWO = 2 };
+enum TStopBit : uint8_t { sbONE = 0, sbONE5 = 1 };
 enum TReceiveMode : uint8_t { rmRAW = 0, rmTERM = 1, rmCount = 2 };
 
 // Values of FEstado; the link layer writes them, the component never does.

@@ -15,7 +15,7 @@ int NextPort() {
 
 }  // namespace
 
-LinkSession::LinkSession(bool rs, std::vector<sim::ControllerSpec> controllers,
+LinkSession::LinkSession(bool rs, std::vector<sim::ControllerConfig> controllers,
                          sim::LineOptions options, int reintentos)
     : simulation(rs ? sim::LinkKind::Rs : sim::LinkKind::Qc5, controllers, options) {
   const int port = NextPort();

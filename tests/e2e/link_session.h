@@ -26,7 +26,7 @@ class WaitingUi : public RecordingLinkUi {
 // session maps a host port of its own to its simulation.
 class LinkSession {
  public:
-  LinkSession(bool rs, std::vector<sim::ControllerSpec> controllers, sim::LineOptions options = {},
+  LinkSession(bool rs, std::vector<sim::ControllerConfig> controllers, sim::LineOptions options = {},
               int reintentos = 3);
 
   // An image of the given bytes at the start of the program area.

@@ -48,7 +48,7 @@ int NextPort() {
 
 // The ZUR units of the example project: unit 0 with two logic inputs and two logic outputs,
 // unit 1 with an analog input.
-const std::vector<sim::ZurSpec> kZursDeposito = {{0, {2, 2, 1, 1}}, {1, {3, 0, 0, 0}}};
+const std::vector<sim::ZurConfig> kZursDeposito = {{0, {2, 2, 1, 1}}, {1, {3, 0, 0, 0}}};
 
 class ControllerE2e : public ::testing::Test {
  protected:
@@ -59,11 +59,11 @@ class ControllerE2e : public ::testing::Test {
   }
 
   // A simulated line with controller 1 on a port of its own and the IDE on it.
-  void start(bool rs, const std::vector<sim::ZurSpec>& zurs = {}, int esperaRs = 300) {
+  void start(bool rs, const std::vector<sim::ZurConfig>& zurs = {}, int esperaRs = 300) {
     port = NextPort();
     ASSERT_LE(port, 16);
     simulation = std::make_unique<sim::Simulation>(rs ? sim::LinkKind::Rs : sim::LinkKind::Qc5,
-                                                   std::vector<sim::ControllerSpec>{{1, false}},
+                                                   std::vector<sim::ControllerConfig>{{1, false}},
                                                    sim::LineOptions{}, zurs);
     setenv(("DRIVERQ5_COM" + std::to_string(port)).c_str(), simulation->SlavePath().c_str(), 1);
     dir.write("veltra.ini", "[parametros]\nTipoPuerto=" + std::string(rs ? "0" : "1") +
