@@ -18,8 +18,43 @@ std::string DevicePathForPort(int n) {
   return "/dev/ttyS" + std::to_string(n - 1);
 }
 
+namespace {
+
+// One path of a port as a ControllerLine: its read and write calls, and the code its write
+// answers on success (RS writes say CommOk, KMX writes say 1; reads say 1 on both).
+class PathLine final : public ControllerLine {
+ public:
+  using ReadCall = uint8_t (TKMX::*)(uint16_t, uint8_t, uint16_t, uint16_t, uint8_t*);
+  using WriteCall = uint8_t (TKMX::*)(uint16_t, uint8_t, uint16_t, uint16_t, const uint8_t*);
+  PathLine(TKMX& kmx, ReadCall read, WriteCall write, uint8_t writeDone)
+      : kmx_(kmx), read_(read), write_(write), writeDone_(writeDone) {}
+  bool Leer(uint16_t codigo, uint8_t bloque, uint16_t inicio, uint16_t tamano,
+            uint8_t* buffer) override {
+    return (kmx_.*read_)(codigo, bloque, inicio, tamano, buffer) == 1;
+  }
+  bool Escribir(uint16_t codigo, uint8_t bloque, uint16_t inicio, uint16_t tamano,
+                const uint8_t* buffer) override {
+    return (kmx_.*write_)(codigo, bloque, inicio, tamano, buffer) == writeDone_;
+  }
+
+ private:
+  TKMX& kmx_;
+  const ReadCall read_;
+  const WriteCall write_;
+  const uint8_t writeDone_;
+};
+
+}  // namespace
+
 TKMX::TKMX(uint8_t n, const LinkSettings& settings)
-    : Puerto("com" + std::to_string(n)), number_(n), settings_(settings) {}
+    : Puerto("com" + std::to_string(n)),
+      number_(n),
+      settings_(settings),
+      rs_(std::make_unique<PathLine>(*this, &TKMX::LeerMemoriaReguladorViaRS,
+                                     &TKMX::EscribirMemoriaReguladorViaRS, CommOk)),
+      kmx_(std::make_unique<PathLine>(*this, &TKMX::LeerMemoriaReguladorViaKMX,
+                                      &TKMX::EscribirMemoriaReguladorViaKMX, 1)),
+      linea_(kmx_.get()) {}
 
 TKMX::~TKMX() {
   CierraPuerto();
@@ -45,6 +80,7 @@ bool TKMX::AbrePuerto() {
   CommPort->SetParity(ptNONE);
   CommPort->SetReceiveMode(rmCount);
   CommPort->SetRTS(true);
+  linea_ = EsRS ? rs_.get() : kmx_.get();
   if (EsRS) {
     CommPort->SetReceiveCallBack([this](TThreadComPort& s, const std::string& d) {
       Observe(d);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "busdriver/controller_line.h"
 #include "busdriver/frames.h"
 #include "busdriver/requests.h"
 #include "busdriver/serial_port.h"
@@ -56,6 +57,13 @@ class TKMX {
 
   // False when the port could not be opened (the message has been shown).
   bool AbrePuerto();
+  // Binds the port to the RS path or the KMX path and opens it.
+  bool Enlazar(bool rs) {
+    EsRS = rs;
+    return AbrePuerto();
+  }
+  // The path the port was last bound to.
+  ControllerLine& Linea() { return *linea_; }
   void CierraPuerto();
   // Ends a pending wait at once; used when the library shuts down.
   void DespiertaEspera();
@@ -119,6 +127,9 @@ class TKMX {
 
   const uint8_t number_;
   const LinkSettings& settings_;
+  const std::unique_ptr<ControllerLine> rs_;
+  const std::unique_ptr<ControllerLine> kmx_;
+  ControllerLine* linea_;
   std::mutex answerMutex_;
   std::condition_variable answerCv_;
   std::string answer_;
