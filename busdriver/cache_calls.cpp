@@ -46,10 +46,11 @@ void AnadirLecturaVLN2(Library& lib, uint8_t kmx, uint16_t codigo, uint8_t bloqu
     p.Bloque = bloque;
     p.Inicio = inicio;
     p.Tamanio = Tamanio;
-    InsertarPeticion(k.ListaPeticionesR, p);
-    k.VariablesReguladorR = FusionarPeticiones(k.ListaPeticionesR);
-    k.nBloqueALeer = 1;
-    k.ModemString = cadenaModem;
+    TLecturasPuerto& l = k.Lecturas(lock);
+    InsertarPeticion(l.ListaPeticionesR, p);
+    l.VariablesReguladorR = FusionarPeticiones(l.ListaPeticionesR);
+    l.nBloqueALeer = 1;
+    l.ModemString = cadenaModem;
     k.Enlazar(TipoComunicacion == 1);
   }
   lib.AvisarTrabajador();
@@ -63,7 +64,7 @@ void LeerMemoriaVLN2(Library& lib, uint8_t kmx, uint16_t codigo, uint16_t bloque
     return;
   }
   const auto lock = lib.Bloquear();
-  for (const TAccesoRegulador& b : lib.Kmx(lock, kmx).VariablesReguladorR) {
+  for (const TAccesoRegulador& b : lib.Kmx(lock, kmx).Lecturas(lock).VariablesReguladorR) {
     if (b.Codigo == codigo && b.Bloque == bloque && b.Inicio <= inicio &&
         inicio + Tamanio <= b.Inicio + b.Tamanio) {
       std::copy_n(b.Valor.begin() + (inicio - b.Inicio), Tamanio, buffer);
@@ -104,14 +105,14 @@ void QuitarVln2(Library& lib, uint8_t kmx) {
     return;
   }
   const auto lock = lib.Bloquear();
-  lib.Kmx(lock, kmx).ListaPeticionesR.clear();
-  lib.Kmx(lock, kmx).VariablesReguladorR.clear();
+  lib.Kmx(lock, kmx).Lecturas(lock).ListaPeticionesR.clear();
+  lib.Kmx(lock, kmx).Lecturas(lock).VariablesReguladorR.clear();
 }
 
 bool CogerEstadoVLN2(Library& lib, uint8_t kmx, uint16_t codigo) {
   if (lib.Saliendo() || kmx < 1 || kmx > MaxPuertos) return false;
   const auto lock = lib.Bloquear();
-  for (const TAccesoRegulador& b : lib.Kmx(lock, kmx).VariablesReguladorR) {
+  for (const TAccesoRegulador& b : lib.Kmx(lock, kmx).Lecturas(lock).VariablesReguladorR) {
     if (b.Codigo == codigo) return b.EstadoVLN < MaxFallosComunicacion;
   }
   return false;

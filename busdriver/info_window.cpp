@@ -68,7 +68,7 @@ TablaInfo CopiarLecturas(Library& lib, uint8_t puerto) {
   std::vector<TAccesoRegulador> lecturas;
   {
     const auto lock = lib.Bloquear();
-    lecturas = lib.Kmx(lock, puerto).VariablesReguladorR;
+    lecturas = lib.Kmx(lock, puerto).Lecturas(lock).VariablesReguladorR;
   }
   return Tabla(lecturas, kValoresLecturas);
 }
@@ -78,8 +78,8 @@ InfoVentana CopiarInfo(Library& lib, uint8_t puerto) {
   {
     const auto lock = lib.Bloquear();
     escrituras.assign(lib.VariablesReguladorW.begin(), lib.VariablesReguladorW.end());
-    peticiones = lib.Kmx(lock, puerto).ListaPeticionesR;
-    lecturas = lib.Kmx(lock, puerto).VariablesReguladorR;
+    peticiones = lib.Kmx(lock, puerto).Lecturas(lock).ListaPeticionesR;
+    lecturas = lib.Kmx(lock, puerto).Lecturas(lock).VariablesReguladorR;
   }
   return {"Puerto comm" + std::to_string(puerto), Tabla(escrituras, "Valor"),
           Tabla(peticiones, nullptr), Tabla(lecturas, kValoresLecturas)};

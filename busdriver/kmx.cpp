@@ -61,14 +61,14 @@ TKMX::~TKMX() {
 }
 
 void TKMX::CierraPuerto() {
-  if (!EnUso) return;
-  EnUso = false;
+  if (!enUso_) return;
+  enUso_ = false;
   CommPort->Close();
 }
 
 bool TKMX::AbrePuerto() {
-  if (!EnUso) {
-    EnUso = true;
+  if (!enUso_) {
+    enUso_ = true;
     CommPort = std::make_unique<TThreadComPort>();
     ProcesarMensajes();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

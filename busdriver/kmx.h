@@ -43,6 +43,16 @@ struct LinkSettings {
   std::atomic<bool> bPonerAceroSiFallo{true};
 };
 
+class LibraryLock;
+
+// What the worker refreshes on one port, and which of it goes next.
+struct TLecturasPuerto {
+  std::vector<TAccesoRegulador> ListaPeticionesR;
+  std::vector<TAccesoRegulador> VariablesReguladorR;
+  int nBloqueALeer = 0;
+  std::string ModemString;
+};
+
 // Host port number to device: DRIVERQ5_COM<n> when set, else /dev/ttyS<n-1>.
 std::string DevicePathForPort(int n);
 
@@ -95,18 +105,16 @@ class TKMX {
   void RecibeDatoViaRS(TThreadComPort& Sender, const std::string& data);
   void RecibeDatoViaKMX(TThreadComPort& Sender, const std::string& data);
 
+  // Open and bound to a path.
+  bool EnUso() const { return enUso_; }
+  // The refresh lists, only with the library's lock in hand.
+  TLecturasPuerto& Lecturas(const LibraryLock&) { return lecturas_; }
+
   int numTransaccion = 0;
   std::string Puerto;
-  bool EnUso = false;
-  std::unique_ptr<TThreadComPort> CommPort;
-  int nBloqueALeer = 0;
   bool EsRS = false;
-  bool EsModem = false;
-  std::string ModemString;
   uint8_t ErrorKMX = 0;
   uint8_t ErroresConsecutivos = 0;
-  std::vector<TAccesoRegulador> ListaPeticionesR;
-  std::vector<TAccesoRegulador> VariablesReguladorR;
   // How long an answer may take, and how long a KMX takes to run a read command before its
   // status area is read; the fuzzer shortens both.
   std::chrono::milliseconds answerTimeout{TimeOutComms};
@@ -125,6 +133,9 @@ class TKMX {
   // Every accumulation the port delivers, for the raw exchange.
   void Observe(const std::string& data);
 
+  bool enUso_ = false;
+  std::unique_ptr<TThreadComPort> CommPort;
+  TLecturasPuerto lecturas_;
   const uint8_t number_;
   const LinkSettings& settings_;
   const std::unique_ptr<ControllerLine> rs_;

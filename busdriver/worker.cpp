@@ -45,8 +45,8 @@ bool TMiThread::HayTrabajo() {
     return true;
   }
   for (int k = 1; k <= MaxPuertos; ++k) {
-    const TKMX& kmx = lib_.Kmx(lock, static_cast<uint8_t>(k));
-    if (kmx.EnUso && !kmx.VariablesReguladorR.empty()) return true;
+    TKMX& kmx = lib_.Kmx(lock, static_cast<uint8_t>(k));
+    if (kmx.EnUso() && !kmx.Lecturas(lock).VariablesReguladorR.empty()) return true;
   }
   return false;
 }
@@ -101,16 +101,17 @@ void TMiThread::VaciarEscrituras() {
 void TMiThread::RefrescarBloque(int puerto) {
   const auto lock = lib_.Bloquear();
   TKMX& k = lib_.Kmx(lock, static_cast<uint8_t>(puerto));
-  if (!k.EnUso || k.VariablesReguladorR.empty()) return;
-  const int n = static_cast<int>(k.VariablesReguladorR.size());
-  if (k.nBloqueALeer < 1 || k.nBloqueALeer > n) k.nBloqueALeer = 1;
-  TAccesoRegulador& b = k.VariablesReguladorR[k.nBloqueALeer - 1];
+  TLecturasPuerto& l = k.Lecturas(lock);
+  if (!k.EnUso() || l.VariablesReguladorR.empty()) return;
+  const int n = static_cast<int>(l.VariablesReguladorR.size());
+  if (l.nBloqueALeer < 1 || l.nBloqueALeer > n) l.nBloqueALeer = 1;
+  TAccesoRegulador& b = l.VariablesReguladorR[l.nBloqueALeer - 1];
   if (k.Linea().Leer(b.Codigo, b.Bloque, b.Inicio, b.Tamanio, b.Valor.data())) {
     b.EstadoVLN = 0;
   } else if (b.EstadoVLN < MaxFallosComunicacion) {
     ++b.EstadoVLN;
   }
-  if (++k.nBloqueALeer > n) k.nBloqueALeer = 1;
+  if (++l.nBloqueALeer > n) l.nBloqueALeer = 1;
   Pausa(kPausaCorta);
 }
 
