@@ -120,10 +120,10 @@ void TKMX::DespiertaEspera() {
   answerCv_.notify_all();
 }
 
-void TKMX::Deliver(TThreadComPort& Sender, const std::string& data, bool valid) {
+void TKMX::Deliver(const std::string& data, bool valid) {
   {
     std::lock_guard lock(answerMutex_);
-    Sender.FEstado = valid ? CrcOk : CrcError;
+    FEstado = valid ? CrcOk : CrcError;
     if (valid) answer_ = data;
   }
   answerCv_.notify_all();
@@ -146,7 +146,7 @@ bool TKMX::IntercambioCrudo(const std::string& tx, uint8_t tamRx, std::chrono::m
     std::lock_guard lock(answerMutex_);
     accumulated_.clear();
     wake_ = settings_.bSalir;
-    CommPort->FEstado = Tx1;
+    FEstado = Tx1;
   }
   CommPort->SetMinTamanioRX(tamRx);
   if (!tx.empty()) {
@@ -164,18 +164,18 @@ bool TKMX::IntercambioCrudo(const std::string& tx, uint8_t tamRx, std::chrono::m
   return completo;
 }
 
-void TKMX::RecibeDatoViaRS(TThreadComPort& Sender, const std::string& data) {
+void TKMX::RecibeDatoViaRS(TThreadComPort& /*Sender*/, const std::string& data) {
   if (settings_.bSalir || data.size() < 3) return;
   const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
-  Deliver(Sender, data, SumaControl(bytes, data.size() - 1) == bytes[data.size() - 1]);
+  Deliver(data, SumaControl(bytes, data.size() - 1) == bytes[data.size() - 1]);
 }
 
-void TKMX::RecibeDatoViaKMX(TThreadComPort& Sender, const std::string& data) {
+void TKMX::RecibeDatoViaKMX(TThreadComPort& /*Sender*/, const std::string& data) {
   if (settings_.bSalir || data.size() < 3) return;
   const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
   const size_t n = data.size() - 2;
   const uint16_t crc = CrcModbus(bytes, n);
-  Deliver(Sender, data, bytes[n] == (crc & 0xFF) && bytes[n + 1] == (crc >> 8));
+  Deliver(data, bytes[n] == (crc & 0xFF) && bytes[n + 1] == (crc >> 8));
 }
 
 bool TKMX::Exchange(const Frame& frame, size_t expectedLength, uint8_t startState,
@@ -185,17 +185,17 @@ bool TKMX::Exchange(const Frame& frame, size_t expectedLength, uint8_t startStat
     std::lock_guard lock(answerMutex_);
     answer_.clear();
     wake_ = settings_.bSalir;  // a stop that came just now still ends this wait
-    CommPort->FEstado = startState;
+    FEstado = startState;
   }
   CommPort->SetMinTamanioRX(static_cast<uint8_t>(expectedLength));
   CommPort->SendData(frame.data(), static_cast<uint8_t>(frame.size()));
   const auto deadline = std::chrono::steady_clock::now() + answerTimeout;
   std::unique_lock lock(answerMutex_);
   answerCv_.wait_until(lock, deadline, [&] {
-    const uint8_t e = CommPort->FEstado;
+    const uint8_t e = FEstado;
     return wake_ || e == CrcOk || (endOnCrcError && e == CrcError);
   });
-  if (wake_ || CommPort->FEstado != CrcOk || answer_.size() != expectedLength) return false;
+  if (wake_ || FEstado != CrcOk || answer_.size() != expectedLength) return false;
   answer = answer_;
   return true;
 }

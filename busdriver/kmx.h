@@ -25,6 +25,19 @@ enum : uint8_t {
   ErrorNoContesta = 4,
   ErrorFuncion = 5
 };
+// States of an exchange (FEstado): set when a request goes out, then by the receive callback.
+enum : uint8_t {
+  Tx1 = 1,
+  Rx1 = 2,
+  Tx2 = 3,
+  Rx2 = 4,
+  Tx3 = 5,
+  Rx3 = 6,
+  CrcOk = 7,
+  CrcError = 8,
+  Timeout = 9
+};
+
 constexpr int MaxPuertos = 20;
 constexpr uint8_t dirKMX = 1;
 constexpr int MaxTamanioPaquete = 24;
@@ -129,7 +142,7 @@ class TKMX {
   // Ends a controller read: the data on success, the failure count (and fill) otherwise.
   uint8_t ReadResult(bool ok, const uint8_t* data, uint16_t tamano, uint8_t* buffer);
   void KmxFailure();
-  void Deliver(TThreadComPort& Sender, const std::string& data, bool valid);
+  void Deliver(const std::string& data, bool valid);
   // Every accumulation the port delivers, for the raw exchange.
   void Observe(const std::string& data);
 
@@ -144,6 +157,7 @@ class TKMX {
   std::mutex answerMutex_;
   std::condition_variable answerCv_;
   std::string answer_;
+  uint8_t FEstado = 0;  // the exchange's state, under answerMutex_
   std::string accumulated_;
   bool wake_ = false;
 };
