@@ -14,7 +14,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
-#include <atomic>
 #include <filesystem>
 
 #include "busdriver/driverq5.h"
@@ -31,6 +30,7 @@
 #include "shell/trend_window.h"
 #include "sim/simulation.h"
 #include "sim/zur_unit.h"
+#include "tests/support/host_port.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/temp_dir.h"
 #include "util/ini_file.h"
@@ -40,15 +40,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The library keeps a port on the device it first opened: every test takes a new one.
-int NextPort() {
-  static std::atomic<int> next{1};
-  return next++;
-}
-
 // The ZUR units of the example project: unit 0 with two logic inputs and two logic outputs,
 // unit 1 with an analog input.
-const std::vector<sim::ZurSpec> kZursDeposito = {{0, {2, 2, 1, 1}}, {1, {3, 0, 0, 0}}};
+const std::vector<sim::ZurConfig> kZursDeposito = {{0, {2, 2, 1, 1}}, {1, {3, 0, 0, 0}}};
 
 class ControllerE2e : public ::testing::Test {
  protected:
@@ -59,13 +53,13 @@ class ControllerE2e : public ::testing::Test {
   }
 
   // A simulated line with controller 1 on a port of its own and the IDE on it.
-  void start(bool rs, const std::vector<sim::ZurSpec>& zurs = {}, int esperaRs = 300) {
-    port = NextPort();
+  void start(bool rs, const std::vector<sim::ZurConfig>& zurs = {}, int esperaRs = 300) {
+    port = NextHostPort();
     ASSERT_LE(port, 16);
     simulation = std::make_unique<sim::Simulation>(rs ? sim::LinkKind::Rs : sim::LinkKind::Qc5,
-                                                   std::vector<sim::ControllerSpec>{{1, false}},
+                                                   std::vector<sim::ControllerConfig>{{1, false}},
                                                    sim::LineOptions{}, zurs);
-    setenv(("DRIVERQ5_COM" + std::to_string(port)).c_str(), simulation->SlavePath().c_str(), 1);
+    MapHostPort(port, simulation->SlavePath());
     dir.write("veltra.ini", "[parametros]\nTipoPuerto=" + std::string(rs ? "0" : "1") +
                                 "\nPuerto=" + std::to_string(port - 1) +
                                 "\nReintentos=1\nInicio_Basic=16384\nInicio_Bios=57344\n"
