@@ -20,28 +20,25 @@ std::string DevicePathForPort(int n) {
 
 namespace {
 
-// One path of a port as a ControllerLine: its read and write calls, and the code its write
-// answers on success (RS writes say CommOk, KMX writes say 1; reads say 1 on both).
+// One path of a port as a ControllerLine: its read and write calls.
 class PathLine final : public ControllerLine {
  public:
-  using ReadCall = uint8_t (TKMX::*)(uint16_t, uint8_t, uint16_t, uint16_t, uint8_t*);
-  using WriteCall = uint8_t (TKMX::*)(uint16_t, uint8_t, uint16_t, uint16_t, const uint8_t*);
-  PathLine(TKMX& kmx, ReadCall read, WriteCall write, uint8_t writeDone)
-      : kmx_(kmx), read_(read), write_(write), writeDone_(writeDone) {}
+  using ReadCall = bool (TKMX::*)(uint16_t, uint8_t, uint16_t, uint16_t, uint8_t*);
+  using WriteCall = bool (TKMX::*)(uint16_t, uint8_t, uint16_t, uint16_t, const uint8_t*);
+  PathLine(TKMX& kmx, ReadCall read, WriteCall write) : kmx_(kmx), read_(read), write_(write) {}
   bool Leer(uint16_t codigo, uint8_t bloque, uint16_t inicio, uint16_t tamano,
             uint8_t* buffer) override {
-    return (kmx_.*read_)(codigo, bloque, inicio, tamano, buffer) == 1;
+    return (kmx_.*read_)(codigo, bloque, inicio, tamano, buffer);
   }
   bool Escribir(uint16_t codigo, uint8_t bloque, uint16_t inicio, uint16_t tamano,
                 const uint8_t* buffer) override {
-    return (kmx_.*write_)(codigo, bloque, inicio, tamano, buffer) == writeDone_;
+    return (kmx_.*write_)(codigo, bloque, inicio, tamano, buffer);
   }
 
  private:
   TKMX& kmx_;
   const ReadCall read_;
   const WriteCall write_;
-  const uint8_t writeDone_;
 };
 
 }  // namespace
@@ -51,9 +48,9 @@ TKMX::TKMX(uint8_t n, const LinkSettings& settings)
       number_(n),
       settings_(settings),
       rs_(std::make_unique<PathLine>(*this, &TKMX::LeerMemoriaReguladorViaRS,
-                                     &TKMX::EscribirMemoriaReguladorViaRS, CommOk)),
+                                     &TKMX::EscribirMemoriaReguladorViaRS)),
       kmx_(std::make_unique<PathLine>(*this, &TKMX::LeerMemoriaReguladorViaKMX,
-                                      &TKMX::EscribirMemoriaReguladorViaKMX, 1)),
+                                      &TKMX::EscribirMemoriaReguladorViaKMX)),
       linea_(kmx_.get()) {}
 
 TKMX::~TKMX() {
@@ -80,8 +77,8 @@ bool TKMX::AbrePuerto() {
   CommPort->SetParity(ptNONE);
   CommPort->SetReceiveMode(rmCount);
   CommPort->SetRTS(true);
-  linea_ = EsRS ? rs_.get() : kmx_.get();
-  if (EsRS) {
+  linea_ = esRS_ ? rs_.get() : kmx_.get();
+  if (esRS_) {
     CommPort->SetReceiveCallBack([this](TThreadComPort& s, const std::string& d) {
       Observe(d);
       RecibeDatoViaRS(s, d);
@@ -201,29 +198,29 @@ bool TKMX::Exchange(const Frame& frame, size_t expectedLength, uint8_t startStat
 }
 
 uint8_t TKMX::IncrementaNumTransaccion() {
-  if (++numTransaccion > 200) numTransaccion = 1;
-  return static_cast<uint8_t>(numTransaccion);
+  if (++numTransaccion_ > 200) numTransaccion_ = 1;
+  return static_cast<uint8_t>(numTransaccion_);
 }
 
 void TKMX::ReadFailure(uint8_t* buffer, uint16_t tamano) {
-  if (ErroresConsecutivos < MaxErroresConsecutivos) ++ErroresConsecutivos;
-  if (settings_.bPonerAceroSiFallo && ErroresConsecutivos >= MaxErroresConsecutivos) {
+  if (erroresConsecutivos_ < MaxErroresConsecutivos) ++erroresConsecutivos_;
+  if (settings_.bPonerAceroSiFallo && erroresConsecutivos_ >= MaxErroresConsecutivos) {
     std::fill(buffer, buffer + tamano, uint8_t{0xFF});
   }
 }
 
-uint8_t TKMX::ReadResult(bool ok, const uint8_t* data, uint16_t tamano, uint8_t* buffer) {
+bool TKMX::ReadResult(bool ok, const uint8_t* data, uint16_t tamano, uint8_t* buffer) {
   if (!ok) {
     ReadFailure(buffer, tamano);
-    return 0;
+    return false;
   }
-  ErroresConsecutivos = 0;
+  erroresConsecutivos_ = 0;
   std::copy_n(data, tamano, buffer);
-  return 1;
+  return true;
 }
 
 void TKMX::KmxFailure() {
-  if (ErrorKMX < 100) ++ErrorKMX;
+  if (errorKMX_ < 100) ++errorKMX_;
 }
 
 }  // namespace veltra::busdriver

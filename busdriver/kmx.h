@@ -78,27 +78,27 @@ class TKMX {
   TKMX(const TKMX&) = delete;
   TKMX& operator=(const TKMX&) = delete;
 
-  // False when the port could not be opened (the message has been shown).
-  bool AbrePuerto();
   // Binds the port to the RS path or the KMX path and opens it.
   bool Enlazar(bool rs) {
-    EsRS = rs;
+    esRS_ = rs;
     return AbrePuerto();
   }
   // The path the port was last bound to.
   ControllerLine& Linea() { return *linea_; }
+  bool EsRS() const { return esRS_; }
   void CierraPuerto();
   // Ends a pending wait at once; used when the library shuts down.
   void DespiertaEspera();
 
-  uint8_t LeerMemoriaReguladorViaRS(uint16_t codigo, uint8_t bloque, uint16_t inicio,
-                                    uint16_t tamano, uint8_t* buffer);
-  uint8_t EscribirMemoriaReguladorViaRS(uint16_t codigo, uint8_t bloque, uint16_t inicio,
-                                        uint16_t tamano, const uint8_t* buffer);
-  uint8_t LeerMemoriaReguladorViaKMX(uint16_t codigo, uint8_t bloque, uint16_t inicio,
-                                     uint16_t tamano, uint8_t* buffer);
-  uint8_t EscribirMemoriaReguladorViaKMX(uint16_t codigo, uint8_t bloque, uint16_t inicio,
-                                         uint16_t tamano, const uint8_t* buffer);
+  // The two paths' memory calls; each says true when the controller did what was asked.
+  bool LeerMemoriaReguladorViaRS(uint16_t codigo, uint8_t bloque, uint16_t inicio, uint16_t tamano,
+                                 uint8_t* buffer);
+  bool EscribirMemoriaReguladorViaRS(uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                                     uint16_t tamano, const uint8_t* buffer);
+  bool LeerMemoriaReguladorViaKMX(uint16_t codigo, uint8_t bloque, uint16_t inicio, uint16_t tamano,
+                                  uint8_t* buffer);
+  bool EscribirMemoriaReguladorViaKMX(uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                                      uint16_t tamano, const uint8_t* buffer);
 
   uint8_t EscribeModBusMultipleRtu(int Esclavo, uint8_t Funcion, uint16_t Direccion, int tamnyo,
                                    const uint8_t* DatosW);
@@ -123,30 +123,43 @@ class TKMX {
   // The refresh lists, only with the library's lock in hand.
   TLecturasPuerto& Lecturas(const LibraryLock&) { return lecturas_; }
 
-  int numTransaccion = 0;
+  // The last transaction number sent; RS reads count on past 200, the rest wrap to 1.
+  int NumTransaccion() const { return numTransaccion_; }
+  // KMX exchanges that failed in a row (up to 100), and controller reads that failed in a row
+  // (up to MaxErroresConsecutivos, where a failed read may fill its buffer).
+  uint8_t ErrorKMX() const { return errorKMX_; }
+  uint8_t ErroresConsecutivos() const { return erroresConsecutivos_; }
+  // Sets the counters, only with the library's lock in hand.
+  void PonerNumTransaccion(const LibraryLock&, int n) { numTransaccion_ = n; }
+  void PonerErrorKMX(const LibraryLock&, uint8_t n) { errorKMX_ = n; }
+  void PonerErroresConsecutivos(const LibraryLock&, uint8_t n) { erroresConsecutivos_ = n; }
+
   std::string Puerto;
-  bool EsRS = false;
-  uint8_t ErrorKMX = 0;
-  uint8_t ErroresConsecutivos = 0;
   // How long an answer may take, and how long a KMX takes to run a read command before its
   // status area is read; the fuzzer shortens both.
   std::chrono::milliseconds answerTimeout{TimeOutComms};
   std::chrono::milliseconds kmxCommandTime{100};
 
  private:
+  // False when the port could not be opened (the message has been shown).
+  bool AbrePuerto();
   // Sends a frame and blocks until the receive thread reports an answer or the time-out
   // passes. True with the answer when it checked out and has exactly expectedLength bytes.
   bool Exchange(const Frame& frame, size_t expectedLength, uint8_t startState, bool endOnCrcError,
                 std::string& answer);
   void ReadFailure(uint8_t* buffer, uint16_t tamano);
   // Ends a controller read: the data on success, the failure count (and fill) otherwise.
-  uint8_t ReadResult(bool ok, const uint8_t* data, uint16_t tamano, uint8_t* buffer);
+  bool ReadResult(bool ok, const uint8_t* data, uint16_t tamano, uint8_t* buffer);
   void KmxFailure();
   void Deliver(const std::string& data, bool valid);
   // Every accumulation the port delivers, for the raw exchange.
   void Observe(const std::string& data);
 
   bool enUso_ = false;
+  bool esRS_ = false;
+  int numTransaccion_ = 0;
+  uint8_t errorKMX_ = 0;
+  uint8_t erroresConsecutivos_ = 0;
   std::unique_ptr<TThreadComPort> CommPort;
   TLecturasPuerto lecturas_;
   const uint8_t number_;

@@ -65,9 +65,9 @@ int TKMX::LeerMemoriaRegulador(uint16_t codigo, uint16_t inicio, uint16_t tamano
   return exito == CommOk;
 }
 
-uint8_t TKMX::LeerMemoriaReguladorViaKMX(uint16_t codigo, uint8_t bloque, uint16_t inicio,
-                                         uint16_t tamano, uint8_t* buffer) {
-  if (settings_.bSalir || tamano > MaxTamanioPaquete) return 0;
+bool TKMX::LeerMemoriaReguladorViaKMX(uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                                      uint16_t tamano, uint8_t* buffer) {
+  if (settings_.bSalir || tamano > MaxTamanioPaquete) return false;
   const uint8_t trans = IncrementaNumTransaccion();
   const Frame command =
       BuildKmxMemoryCommand(false, codigo, trans, bloque, inicio, static_cast<uint8_t>(tamano), {});
@@ -75,41 +75,41 @@ uint8_t TKMX::LeerMemoriaReguladorViaKMX(uint16_t codigo, uint8_t bloque, uint16
                                 command.data())) {
     ReadFailure(buffer, tamano);
     KmxFailure();
-    return 0;
+    return false;
   }
-  ErrorKMX = 0;
+  errorKMX_ = 0;
   std::this_thread::sleep_for(kmxCommandTime);
   ProcesarMensajes();
   buffDatos status{};
   if (!LeerMemoriaRegulador(dirKMX, kAreaEstado, tamano + 3, status)) {
     ReadFailure(buffer, tamano);
     KmxFailure();
-    return 0;
+    return false;
   }
-  ErrorKMX = 0;
-  const bool done = status[1] == numTransaccion && status[2] == 1;
+  errorKMX_ = 0;
+  const bool done = status[1] == numTransaccion_ && status[2] == 1;
   return ReadResult(done, status.data() + 3, tamano, buffer);
 }
 
-uint8_t TKMX::EscribirMemoriaReguladorViaKMX(uint16_t codigo, uint8_t bloque, uint16_t inicio,
-                                             uint16_t tamano, const uint8_t* buffer) {
-  if (settings_.bSalir || tamano > MaxTamanioPaquete) return 0;
+bool TKMX::EscribirMemoriaReguladorViaKMX(uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                                          uint16_t tamano, const uint8_t* buffer) {
+  if (settings_.bSalir || tamano > MaxTamanioPaquete) return false;
   const uint8_t trans = IncrementaNumTransaccion();
   const Frame command = BuildKmxMemoryCommand(true, codigo, trans, bloque, inicio,
                                               static_cast<uint8_t>(tamano), {buffer, tamano});
   if (!EscribirMemoriaRegulador(0, dirKMX, kAreaComandos, static_cast<uint16_t>(command.size()),
                                 command.data())) {
     KmxFailure();
-    return 0;
+    return false;
   }
-  ErrorKMX = 0;
+  errorKMX_ = 0;
   buffDatos status{};
   if (!LeerMemoriaRegulador(dirKMX, kAreaEstado, 3, status)) {
     KmxFailure();
-    return 0;
+    return false;
   }
-  ErrorKMX = 0;
-  return status[1] == numTransaccion && status[2] == 1 ? 1 : 0;
+  errorKMX_ = 0;
+  return status[1] == numTransaccion_ && status[2] == 1;
 }
 
 }  // namespace veltra::busdriver

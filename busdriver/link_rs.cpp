@@ -5,12 +5,12 @@
 
 namespace veltra::busdriver {
 
-uint8_t TKMX::LeerMemoriaReguladorViaRS(uint16_t codigo, uint8_t bloque, uint16_t inicio,
-                                        uint16_t tamano, uint8_t* buffer) {
-  if (settings_.bSalir || tamano > MaxTamanioPaquete) return 0;
+bool TKMX::LeerMemoriaReguladorViaRS(uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                                     uint16_t tamano, uint8_t* buffer) {
+  if (settings_.bSalir || tamano > MaxTamanioPaquete) return false;
   // Reads count on without the 1..200 wrap; only the low byte goes on the wire.
-  ++numTransaccion;
-  const Frame frame = BuildRsRead(codigo, static_cast<uint8_t>(numTransaccion), bloque, inicio,
+  ++numTransaccion_;
+  const Frame frame = BuildRsRead(codigo, static_cast<uint8_t>(numTransaccion_), bloque, inicio,
                                   static_cast<uint8_t>(tamano));
   std::string answer;
   const bool answered = Exchange(frame, tamano + 3u, Tx1, false, answer);
@@ -18,13 +18,13 @@ uint8_t TKMX::LeerMemoriaReguladorViaRS(uint16_t codigo, uint8_t bloque, uint16_
   return ReadResult(answered, data, tamano, buffer);
 }
 
-uint8_t TKMX::EscribirMemoriaReguladorViaRS(uint16_t codigo, uint8_t bloque, uint16_t inicio,
-                                            uint16_t tamano, const uint8_t* buffer) {
-  if (settings_.bSalir || tamano > MaxTamanioPaquete) return ErrorEscritura;
+bool TKMX::EscribirMemoriaReguladorViaRS(uint16_t codigo, uint8_t bloque, uint16_t inicio,
+                                         uint16_t tamano, const uint8_t* buffer) {
+  if (settings_.bSalir || tamano > MaxTamanioPaquete) return false;
   const uint8_t trans = IncrementaNumTransaccion();
   const Frame frame = BuildRsWrite(codigo, trans, bloque, inicio, {buffer, tamano});
   std::string answer;
-  return Exchange(frame, 3, Tx1, false, answer) ? CommOk : ErrorEscritura;
+  return Exchange(frame, 3, Tx1, false, answer);
 }
 
 }  // namespace veltra::busdriver

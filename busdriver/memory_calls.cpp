@@ -65,7 +65,7 @@ std::optional<buffDatos> ComandoEepromKMX(Library& lib, uint8_t kmx, uint8_t ord
   if (!PuertoValido(kmx)) return std::nullopt;
   const auto lock = lib.Bloquear();
   trans = NextTransaccion2(lib);
-  TKMX& k = Enlazar(lib, lock, kmx, lib.Kmx(lock, kmx).EsRS);
+  TKMX& k = Enlazar(lib, lock, kmx, lib.Kmx(lock, kmx).EsRS());
   Frame comando{orden, trans, static_cast<uint8_t>(inicio >> 8),
                 static_cast<uint8_t>(inicio & 0xFF), static_cast<uint8_t>(tamano)};
   if (datos != nullptr) comando.insert(comando.end(), datos, datos + tamano);
@@ -162,7 +162,7 @@ bool LeerBloqueEpromKMX(Library& lib, uint8_t kmx, uint16_t inicio, uint16_t tam
 void ResetKMX(Library& lib, uint8_t kmx) {
   if (lib.Saliendo() || !PuertoValido(kmx)) return;
   const auto lock = lib.Bloquear();
-  TKMX& k = Enlazar(lib, lock, kmx, lib.Kmx(lock, kmx).EsRS);
+  TKMX& k = Enlazar(lib, lock, kmx, lib.Kmx(lock, kmx).EsRS());
   const uint8_t reset[5] = {kKmxReset, kKmxReset, kKmxReset, kKmxReset, kKmxReset};
   k.EscribirMemoriaRegulador(0, dirKMX, kAreaComandos, 5, reset);
 }
@@ -170,7 +170,7 @@ void ResetKMX(Library& lib, uint8_t kmx) {
 bool FalloKMX(Library& lib, uint8_t kmx) {
   if (lib.Saliendo() || !PuertoValido(kmx)) return false;
   const auto lock = lib.Bloquear();
-  return lib.Kmx(lock, kmx).ErrorKMX >= MaxFallosComunicacion;
+  return lib.Kmx(lock, kmx).ErrorKMX() >= MaxFallosComunicacion;
 }
 
 }  // namespace veltra::busdriver

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "busdriver/kmx.h"
+#include "busdriver/library.h"
 #include "sim/modbus.h"
 #include "sim/simulation.h"
 
@@ -20,8 +21,7 @@ class BusLink : public ::testing::Test {
   void Bind(sim::LinkKind link, bool rs) {
     sim_.emplace(link, std::vector<sim::ControllerConfig>{{0x123, false}}, sim::LineOptions{});
     setenv("DRIVERQ5_COM4", sim_->SlavePath().c_str(), 1);
-    kmx_.EsRS = rs;
-    ASSERT_TRUE(kmx_.AbrePuerto());
+    ASSERT_TRUE(kmx_.Enlazar(rs));
   }
   sim::Bytes Memory(uint8_t block, uint16_t offset, size_t count) {
     return sim_->Locked([&](sim::Simulation::Devices& d) {
@@ -29,24 +29,25 @@ class BusLink : public ::testing::Test {
     });
   }
 
-  LinkSettings settings_;
   std::optional<sim::Simulation> sim_;
-  TKMX kmx_{kPort, settings_};
+  Library lib_;  // no worker: the test drives the port itself
+  LinkSettings& settings_ = lib_.settings;
+  TKMX& kmx_ = lib_.Kmx(lib_.Bloquear(), kPort);
 };
 
 TEST_F(BusLink, TransactionNumbersRunFrom1To200) {
-  kmx_.numTransaccion = 199;
+  kmx_.PonerNumTransaccion(lib_.Bloquear(), 199);
   EXPECT_EQ(kmx_.IncrementaNumTransaccion(), 200);
   EXPECT_EQ(kmx_.IncrementaNumTransaccion(), 1);
-  EXPECT_EQ(kmx_.numTransaccion, 1);
+  EXPECT_EQ(kmx_.NumTransaccion(), 1);
 }
 
 TEST_F(BusLink, RsReadsCountPast200AndSendTheLowByte) {
   Bind(sim::LinkKind::Rs, true);
-  kmx_.numTransaccion = 255;
+  kmx_.PonerNumTransaccion(lib_.Bloquear(), 255);
   uint8_t data[2] = {};
-  ASSERT_EQ(kmx_.LeerMemoriaReguladorViaRS(0x123, 0, 0x0010, 2, data), 1);
-  EXPECT_EQ(kmx_.numTransaccion, 256);
+  ASSERT_TRUE(kmx_.LeerMemoriaReguladorViaRS(0x123, 0, 0x0010, 2, data));
+  EXPECT_EQ(kmx_.NumTransaccion(), 256);
   const auto wire = sim_->line().Received();
   ASSERT_EQ(wire.size(), 7u);
   EXPECT_EQ(wire[2], 0x00);
@@ -58,12 +59,12 @@ TEST_F(BusLink, RsPathReadsAndWritesControllerMemory) {
   sim_->Locked(
       [&](sim::Simulation::Devices& d) { return d.bus.Find(0x123)->Write(9, 200, preset); });
   uint8_t got[3] = {};
-  EXPECT_EQ(kmx_.LeerMemoriaReguladorViaRS(0x123, 9, 200, 3, got), 1);
+  EXPECT_TRUE(kmx_.LeerMemoriaReguladorViaRS(0x123, 9, 200, 3, got));
   EXPECT_EQ(std::vector<uint8_t>(got, got + 3), std::vector<uint8_t>(preset, preset + 3));
 
   const uint8_t value[] = {0xAA, 0xBB};
-  EXPECT_EQ(kmx_.EscribirMemoriaReguladorViaRS(0x123, 0, 0x0020, 2, value), CommOk);
-  EXPECT_EQ(kmx_.EscribirMemoriaReguladorViaRS(0x124, 0, 0x0020, 2, value), ErrorEscritura);
+  EXPECT_TRUE(kmx_.EscribirMemoriaReguladorViaRS(0x123, 0, 0x0020, 2, value));
+  EXPECT_FALSE(kmx_.EscribirMemoriaReguladorViaRS(0x124, 0, 0x0020, 2, value));
   EXPECT_EQ(Memory(0, 0x20, 2), (sim::Bytes{0xAA, 0xBB}));
 }
 
@@ -71,17 +72,17 @@ TEST_F(BusLink, KmxPathReadsAndWritesControllerMemory) {
   Bind(sim::LinkKind::Qc5, false);
   const uint8_t value[] = {0x10, 0x20, 0x30, 0x40};
   for (uint8_t bloque : {uint8_t{0}, uint8_t{12}}) {
-    EXPECT_EQ(kmx_.EscribirMemoriaReguladorViaKMX(0x123, bloque, 40, 4, value), 1);
+    EXPECT_TRUE(kmx_.EscribirMemoriaReguladorViaKMX(0x123, bloque, 40, 4, value));
     uint8_t got[4] = {};
-    EXPECT_EQ(kmx_.LeerMemoriaReguladorViaKMX(0x123, bloque, 40, 4, got), 1);
+    EXPECT_TRUE(kmx_.LeerMemoriaReguladorViaKMX(0x123, bloque, 40, 4, got));
     EXPECT_EQ(std::vector<uint8_t>(got, got + 4), std::vector<uint8_t>(value, value + 4));
   }
-  EXPECT_EQ(kmx_.ErrorKMX, 0);
+  EXPECT_EQ(kmx_.ErrorKMX(), 0);
   // No controller with that code behind the KMX: the completion code says so.
   uint8_t got[1] = {0x5A};
-  EXPECT_EQ(kmx_.LeerMemoriaReguladorViaKMX(0x1, 0, 0, 1, got), 0);
-  EXPECT_EQ(kmx_.ErrorKMX, 0);
-  EXPECT_EQ(kmx_.ErroresConsecutivos, 1);
+  EXPECT_FALSE(kmx_.LeerMemoriaReguladorViaKMX(0x1, 0, 0, 1, got));
+  EXPECT_EQ(kmx_.ErrorKMX(), 0);
+  EXPECT_EQ(kmx_.ErroresConsecutivos(), 1);
   EXPECT_EQ(got[0], 0x5A);
 }
 
@@ -90,9 +91,9 @@ TEST_F(BusLink, GarbledRsAnswerIsNoAnswer) {
   sim_->line().SetFaults(0.0, 1.0);
   uint8_t got[2] = {7, 7};
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(kmx_.LeerMemoriaReguladorViaRS(0x123, 0, 0, 2, got), 0);
+  EXPECT_FALSE(kmx_.LeerMemoriaReguladorViaRS(0x123, 0, 0, 2, got));
   EXPECT_GE(std::chrono::steady_clock::now() - start, 500ms);
-  EXPECT_EQ(kmx_.ErroresConsecutivos, 1);
+  EXPECT_EQ(kmx_.ErroresConsecutivos(), 1);
   EXPECT_EQ(got[0], 7);
 }
 
@@ -101,10 +102,10 @@ TEST_F(BusLink, FillOnTheTenthFailureOnlyWhenEnabled) {
   sim_->line().SetFaults(1.0, 0.0);
   for (bool fill : {true, false}) {
     settings_.bPonerAceroSiFallo = fill;
-    kmx_.ErroresConsecutivos = 9;
+    kmx_.PonerErroresConsecutivos(lib_.Bloquear(), 9);
     uint8_t got[2] = {7, 7};
-    EXPECT_EQ(kmx_.LeerMemoriaReguladorViaRS(0x123, 0, 0, 2, got), 0);
-    EXPECT_EQ(kmx_.ErroresConsecutivos, 10);
+    EXPECT_FALSE(kmx_.LeerMemoriaReguladorViaRS(0x123, 0, 0, 2, got));
+    EXPECT_EQ(kmx_.ErroresConsecutivos(), 10);
     EXPECT_EQ(got[1], fill ? 0xFF : 7) << fill;
   }
 }
@@ -128,13 +129,12 @@ TEST_F(BusLink, StaleKmxStatusIsAReadFailureButNotAKmxFailure) {
       },
       [] {}, sim::LineOptions{});
   setenv("DRIVERQ5_COM4", line.SlavePath().c_str(), 1);
-  kmx_.EsRS = false;
-  ASSERT_TRUE(kmx_.AbrePuerto());
-  kmx_.ErrorKMX = 2;
+  ASSERT_TRUE(kmx_.Enlazar(false));
+  kmx_.PonerErrorKMX(lib_.Bloquear(), 2);
   uint8_t got[2] = {9, 9};
-  EXPECT_EQ(kmx_.LeerMemoriaReguladorViaKMX(0x123, 0, 0, 2, got), 0);
-  EXPECT_EQ(kmx_.ErrorKMX, 0);
-  EXPECT_EQ(kmx_.ErroresConsecutivos, 1);
+  EXPECT_FALSE(kmx_.LeerMemoriaReguladorViaKMX(0x123, 0, 0, 2, got));
+  EXPECT_EQ(kmx_.ErrorKMX(), 0);
+  EXPECT_EQ(kmx_.ErroresConsecutivos(), 1);
   EXPECT_EQ(got[0], 9);
 }
 
@@ -143,8 +143,8 @@ TEST_F(BusLink, SilentKmxRaisesItsFailureCount) {
   sim_->line().SetFaults(1.0, 0.0);
   uint8_t got[1] = {};
   for (int i = 1; i <= 3; ++i) {
-    EXPECT_EQ(kmx_.LeerMemoriaReguladorViaKMX(0x123, 0, 0, 1, got), 0);
-    EXPECT_EQ(kmx_.ErrorKMX, i);
+    EXPECT_FALSE(kmx_.LeerMemoriaReguladorViaKMX(0x123, 0, 0, 1, got));
+    EXPECT_EQ(kmx_.ErrorKMX(), i);
   }
 }
 
