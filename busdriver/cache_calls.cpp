@@ -94,7 +94,7 @@ void EscribirMemoriaVLN2(Library& lib, uint8_t kmx, uint16_t codigo, uint16_t bl
   std::copy_n(buffer, Tamanio, w.Valor.begin());
   {
     const auto lock = lib.Bloquear();
-    lib.VariablesReguladorW.push_back(w);
+    lib.Escrituras(lock).push_back(w);
   }
   lib.AvisarTrabajador();
 }

@@ -77,7 +77,8 @@ InfoVentana CopiarInfo(Library& lib, uint8_t puerto) {
   std::vector<TAccesoRegulador> escrituras, peticiones, lecturas;
   {
     const auto lock = lib.Bloquear();
-    escrituras.assign(lib.VariablesReguladorW.begin(), lib.VariablesReguladorW.end());
+    const auto& w = lib.Escrituras(lock);
+    escrituras.assign(w.begin(), w.end());
     peticiones = lib.Kmx(lock, puerto).Lecturas(lock).ListaPeticionesR;
     lecturas = lib.Kmx(lock, puerto).Lecturas(lock).VariablesReguladorR;
   }

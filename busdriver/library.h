@@ -49,20 +49,23 @@ class Library {
   [[nodiscard]] LibraryLock Bloquear() { return LibraryLock(CritSect); }
   // Port 1..MaxPuertos; the caller has checked the range.
   TKMX& Kmx(const LibraryLock&, uint8_t n) { return *ListaKMXS[n]; }
+  // Writes queued for the worker, oldest first.
+  std::deque<TAccesoRegulador>& Escrituras(const LibraryLock&) { return VariablesReguladorW; }
+  // The registered units; they are only ever appended, so the worker may walk them by position.
+  std::vector<TDatosZUR>& Zurs(const LibraryLock&) { return ListaZurs; }
 
   LinkSettings settings;
   int numTransaccion2 = 1;
   std::atomic<int> TiempoEntreTranmisiones{10};
   std::atomic<bool> bThreadAcabado{false};
-  std::deque<TAccesoRegulador> VariablesReguladorW;
-  // Units are only ever appended, so the worker may walk it by position.
-  std::vector<TDatosZUR> ListaZurs;
   buffDatos BufferTxRxLibre{};
   uint16_t TamBitsBufferTxRxLibre = 0;
 
  private:
   std::recursive_mutex CritSect;
   std::array<std::unique_ptr<TKMX>, MaxPuertos + 1> ListaKMXS;
+  std::deque<TAccesoRegulador> VariablesReguladorW;
+  std::vector<TDatosZUR> ListaZurs;
   std::unique_ptr<TMiThread> MiThread;
 };
 

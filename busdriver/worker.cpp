@@ -39,9 +39,9 @@ void TMiThread::Pausa(std::chrono::milliseconds ms) {
 
 bool TMiThread::HayTrabajo() {
   const auto lock = lib_.Bloquear();
-  if (!lib_.VariablesReguladorW.empty()) return true;
-  if (std::any_of(lib_.ListaZurs.begin(), lib_.ListaZurs.end(),
-                  [](const TDatosZUR& z) { return z.Presente; })) {
+  if (!lib_.Escrituras(lock).empty()) return true;
+  const auto& zurs = lib_.Zurs(lock);
+  if (std::any_of(zurs.begin(), zurs.end(), [](const TDatosZUR& z) { return z.Presente; })) {
     return true;
   }
   for (int k = 1; k <= MaxPuertos; ++k) {
@@ -78,9 +78,10 @@ void TMiThread::SondearZurs() {
   for (size_t i = 0; !lib_.Saliendo(); ++i) {
     {
       const auto lock = lib_.Bloquear();
-      if (i >= lib_.ListaZurs.size()) return;
-      if (!lib_.ListaZurs[i].Presente) continue;
-      HazZur(lib_, lib_.ListaZurs[i]);
+      auto& zurs = lib_.Zurs(lock);
+      if (i >= zurs.size()) return;
+      if (!zurs[i].Presente) continue;
+      HazZur(lib_, zurs[i]);
     }
     Pausa(kPausaCorta);
   }
@@ -88,9 +89,10 @@ void TMiThread::SondearZurs() {
 
 void TMiThread::VaciarEscrituras() {
   const auto lock = lib_.Bloquear();
-  while (!lib_.VariablesReguladorW.empty() && !lib_.Saliendo()) {
-    const TAccesoRegulador w = lib_.VariablesReguladorW.front();
-    lib_.VariablesReguladorW.pop_front();
+  auto& escrituras = lib_.Escrituras(lock);
+  while (!escrituras.empty() && !lib_.Saliendo()) {
+    const TAccesoRegulador w = escrituras.front();
+    escrituras.pop_front();
     if (w.Puerto < 1 || w.Puerto > MaxPuertos) continue;
     TKMX& k = lib_.Kmx(lock, w.Puerto);
     // The result is not reported: a failed write is simply gone.

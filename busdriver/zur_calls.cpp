@@ -10,8 +10,8 @@ namespace {
 
 constexpr uint8_t kMaxTipo = SLT;
 
-TDatosZUR* Buscar(Library& lib, uint8_t Puerto, uint8_t Codigo) {
-  for (TDatosZUR& z : lib.ListaZurs) {
+TDatosZUR* Buscar(Library& lib, const LibraryLock& lock, uint8_t Puerto, uint8_t Codigo) {
+  for (TDatosZUR& z : lib.Zurs(lock)) {
     if (z.Puerto == Puerto && z.Codigo == Codigo) return &z;
   }
   return nullptr;
@@ -47,10 +47,10 @@ int16_t AnadirZUR(Library& lib, uint8_t Puerto, uint8_t Codigo,
   }
   {
     const auto lock = lib.Bloquear();
-    if (TDatosZUR* z = Buscar(lib, Puerto, Codigo)) {
+    if (TDatosZUR* z = Buscar(lib, lock, Puerto, Codigo)) {
       *z = nuevo;
     } else {
-      lib.ListaZurs.push_back(nuevo);
+      lib.Zurs(lock).push_back(nuevo);
     }
   }
   lib.AvisarTrabajador();
@@ -64,14 +64,14 @@ void PonerValorZUR(Library& lib, uint8_t Puerto, uint8_t Codigo, int32_t punto, 
     return;
   }
   const auto lock = lib.Bloquear();
-  if (TDatosZUR* z = Buscar(lib, Puerto, Codigo)) PonerSalida(*z, punto, valor);
+  if (TDatosZUR* z = Buscar(lib, lock, Puerto, Codigo)) PonerSalida(*z, punto, valor);
 }
 
 void PonerValoresZURS(Library& lib, uint8_t Puerto, uint8_t Codigo,
                       const std::array<uint16_t, 8>& valores) {
   if (lib.Saliendo()) return;
   const auto lock = lib.Bloquear();
-  TDatosZUR* z = Buscar(lib, Puerto, Codigo);
+  TDatosZUR* z = Buscar(lib, lock, Puerto, Codigo);
   if (z == nullptr) return;
   for (int p = 1; p <= 8; ++p) PonerSalida(*z, p, valores[static_cast<size_t>(p - 1)]);
 }
@@ -80,7 +80,7 @@ bool CogerValoresZURS(Library& lib, uint8_t Puerto, uint8_t Codigo,
                       std::array<uint16_t, 8>& valores) {
   if (lib.Saliendo()) return false;
   const auto lock = lib.Bloquear();
-  const TDatosZUR* z = Buscar(lib, Puerto, Codigo);
+  const TDatosZUR* z = Buscar(lib, lock, Puerto, Codigo);
   if (z == nullptr) return false;
   valores = z->Valores;
   return true;
@@ -91,7 +91,7 @@ void PonerEstadoZur(Library& lib, uint8_t Puerto, uint8_t Codigo, bool Presente,
   if (lib.Saliendo()) return;
   {
     const auto lock = lib.Bloquear();
-    TDatosZUR* z = Buscar(lib, Puerto, Codigo);
+    TDatosZUR* z = Buscar(lib, lock, Puerto, Codigo);
     if (z == nullptr) return;
     z->Presente = Presente;
     z->EnteradoReset = EnteradoReset;
@@ -103,7 +103,7 @@ void PonerEstadoZur(Library& lib, uint8_t Puerto, uint8_t Codigo, bool Presente,
 int16_t CogerEstadoZur(Library& lib, uint8_t Puerto, uint8_t Codigo) {
   if (lib.Saliendo()) return 0;
   const auto lock = lib.Bloquear();
-  const TDatosZUR* z = Buscar(lib, Puerto, Codigo);
+  const TDatosZUR* z = Buscar(lib, lock, Puerto, Codigo);
   return z == nullptr ? 0 : EstadoZur(*z);
 }
 

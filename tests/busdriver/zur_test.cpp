@@ -163,14 +163,14 @@ class BusZurCalls : public ::testing::Test {
 
 TEST_F(BusZurCalls, RegistrationMapsUnknownBoardsToNadaAndReinitialises) {
   EXPECT_EQ(AnadirZUR(lib, 2, 5, {EL, 9, 200, SA}), 0);
-  ASSERT_EQ(lib.ListaZurs.size(), 1u);
-  EXPECT_EQ(lib.ListaZurs[0].Tipos, (std::array<TPlacas, 4>{EL, Nada, Nada, SA}));
+  ASSERT_EQ(lib.Zurs(lib.Bloquear()).size(), 1u);
+  EXPECT_EQ(lib.Zurs(lib.Bloquear())[0].Tipos, (std::array<TPlacas, 4>{EL, Nada, Nada, SA}));
   EXPECT_EQ(CogerEstadoZur(lib, 2, 5), ltPresente | ltCambio);
   PonerValorZUR(lib, 2, 5, 7, 9);
   PonerEstadoZur(lib, 2, 5, false, true, true);
   EXPECT_EQ(CogerEstadoZur(lib, 2, 5), ltCambio | ltEnteradoReset | ltInhibirSalidas);
   AnadirZUR(lib, 2, 5, {SL, SL, SL, SL});
-  ASSERT_EQ(lib.ListaZurs.size(), 1u);
+  ASSERT_EQ(lib.Zurs(lib.Bloquear()).size(), 1u);
   EXPECT_EQ(Valores(5), (std::array<uint16_t, 8>{}));
   EXPECT_EQ(CogerEstadoZur(lib, 2, 5), ltPresente | ltCambio);
   EXPECT_EQ(CogerEstadoZur(lib, 2, 6), 0);  // not registered
@@ -178,7 +178,7 @@ TEST_F(BusZurCalls, RegistrationMapsUnknownBoardsToNadaAndReinitialises) {
 
 TEST_F(BusZurCalls, OutputValuesAreLimitedAndInputsUntouched) {
   AnadirZUR(lib, 2, 5, {SA, SL, EL, Nada});
-  lib.ListaZurs[0].Valores[4] = 1;  // a decoded input value
+  lib.Zurs(lib.Bloquear())[0].Valores[4] = 1;  // a decoded input value
   PonerValoresZURS(lib, 2, 5, {300, 255, 5, 1, 0, 0, 700, 8});
   EXPECT_EQ(Valores(5), (std::array<uint16_t, 8>{255, 255, 1, 1, 1, 0, 700, 8}));
   PonerValorZUR(lib, 2, 5, 2, 1000);
@@ -204,7 +204,7 @@ TEST_F(BusZurCalls, RefusedArgumentsShowTheirMessage) {
     c.call();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(c.message) + "\n");
   }
-  EXPECT_EQ(lib.ListaZurs.size(), 1u);
+  EXPECT_EQ(lib.Zurs(lib.Bloquear()).size(), 1u);
   EXPECT_EQ(Valores(5), (std::array<uint16_t, 8>{}));
 }
 
