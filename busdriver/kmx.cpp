@@ -186,7 +186,7 @@ bool TKMX::Exchange(const Frame& frame, size_t expectedLength, uint8_t startStat
   }
   CommPort->SetMinTamanioRX(static_cast<uint8_t>(expectedLength));
   CommPort->SendData(frame.data(), static_cast<uint8_t>(frame.size()));
-  const auto deadline = std::chrono::steady_clock::now() + answerTimeout;
+  const auto deadline = std::chrono::steady_clock::now() + answerTimeout_;
   std::unique_lock lock(answerMutex_);
   answerCv_.wait_until(lock, deadline, [&] {
     const uint8_t e = FEstado;

@@ -134,11 +134,14 @@ class TKMX {
   void PonerErrorKMX(const LibraryLock&, uint8_t n) { errorKMX_ = n; }
   void PonerErroresConsecutivos(const LibraryLock&, uint8_t n) { erroresConsecutivos_ = n; }
 
-  std::string Puerto;
+  const std::string Puerto;
   // How long an answer may take, and how long a KMX takes to run a read command before its
   // status area is read; the fuzzer shortens both.
-  std::chrono::milliseconds answerTimeout{TimeOutComms};
-  std::chrono::milliseconds kmxCommandTime{100};
+  void PonerTiempos(const LibraryLock&, std::chrono::milliseconds respuesta,
+                    std::chrono::milliseconds comandoKmx) {
+    answerTimeout_ = respuesta;
+    kmxCommandTime_ = comandoKmx;
+  }
 
  private:
   // False when the port could not be opened (the message has been shown).
@@ -160,6 +163,8 @@ class TKMX {
   int numTransaccion_ = 0;
   uint8_t errorKMX_ = 0;
   uint8_t erroresConsecutivos_ = 0;
+  std::chrono::milliseconds answerTimeout_{TimeOutComms};
+  std::chrono::milliseconds kmxCommandTime_{100};
   std::unique_ptr<TThreadComPort> CommPort;
   TLecturasPuerto lecturas_;
   const uint8_t number_;

@@ -27,6 +27,12 @@ class LibraryLock {
   std::unique_lock<std::recursive_mutex> lock_;
 };
 
+// What a lent line's last exchange brought back: its bytes and the bits the KMX counted.
+struct TRespuestaLibre {
+  buffDatos Buffer{};
+  uint16_t TamBits = 0;
+};
+
 // Everything the library owns while it is loaded.
 class Library {
  public:
@@ -55,17 +61,24 @@ class Library {
   std::vector<TDatosZUR>& Zurs(const LibraryLock&) { return ListaZurs; }
 
   LinkSettings settings;
-  int numTransaccion2 = 1;
   std::atomic<int> TiempoEntreTranmisiones{10};
   std::atomic<bool> bThreadAcabado{false};
-  buffDatos BufferTxRxLibre{};
-  uint16_t TamBitsBufferTxRxLibre = 0;
+
+  // The transaction number of the KMX's own EEPROM commands, 1..200.
+  uint8_t SiguienteTransaccion(const LibraryLock&) {
+    if (++numTransaccion2 > 200) numTransaccion2 = 1;
+    return static_cast<uint8_t>(numTransaccion2);
+  }
+  // The last answer of a lent line, kept for DevolverCommLibre.
+  TRespuestaLibre& RespuestaLibre(const LibraryLock&) { return respuestaLibre_; }
 
  private:
   std::recursive_mutex CritSect;
   std::array<std::unique_ptr<TKMX>, MaxPuertos + 1> ListaKMXS;
   std::deque<TAccesoRegulador> VariablesReguladorW;
   std::vector<TDatosZUR> ListaZurs;
+  int numTransaccion2 = 1;
+  TRespuestaLibre respuestaLibre_;
   std::unique_ptr<TMiThread> MiThread;
 };
 

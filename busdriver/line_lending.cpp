@@ -27,7 +27,8 @@ int16_t PedirCommLibre(Library& lib, uint8_t kmx, uint16_t BitsTX, uint16_t Bits
   }
   if (!PuertoValido(kmx)) return 0;
   const auto lock = lib.Bloquear();
-  lib.TamBitsBufferTxRxLibre = 0;
+  TRespuestaLibre& libre = lib.RespuestaLibre(lock);
+  libre.TamBits = 0;
   const int nTX = (BitsTX + 7) / 8;
   TKMX& k = lib.Kmx(lock, kmx);
   k.Enlazar(false);
@@ -51,9 +52,9 @@ int16_t PedirCommLibre(Library& lib, uint8_t kmx, uint16_t BitsTX, uint16_t Bits
     return 0;
   }
   if (estado[1] == trans && estado[2] == 1) {
-    std::copy_n(estado.begin() + 4, nRX, lib.BufferTxRxLibre.begin());
+    std::copy_n(estado.begin() + 4, nRX, libre.Buffer.begin());
     std::copy_n(estado.begin() + 4, nRX, Buffer);
-    lib.TamBitsBufferTxRxLibre = estado[3];
+    libre.TamBits = estado[3];
   }
   return 1;
 }
@@ -62,12 +63,13 @@ int16_t DevolverCommLibre(Library& lib, int16_t& Estado, uint16_t BitsRX, uint8_
   if (lib.Saliendo()) return 0;
   const size_t n = (size_t{BitsRX} + 7) / 8;
   const auto lock = lib.Bloquear();
-  if (n > lib.BufferTxRxLibre.size()) {
+  const TRespuestaLibre& libre = lib.RespuestaLibre(lock);
+  if (n > libre.Buffer.size()) {
     MostrarMensaje("DLL DevolverCommLibre: BitsRX ha de ser <= 2048");
     return 0;
   }
-  std::copy_n(lib.BufferTxRxLibre.begin(), n, Buffer);
-  Estado = BitsRX == lib.TamBitsBufferTxRxLibre ? kEstadoCompleto : 0;
+  std::copy_n(libre.Buffer.begin(), n, Buffer);
+  Estado = BitsRX == libre.TamBits ? kEstadoCompleto : 0;
   return 1;
 }
 

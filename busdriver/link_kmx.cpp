@@ -78,7 +78,7 @@ bool TKMX::LeerMemoriaReguladorViaKMX(uint16_t codigo, uint8_t bloque, uint16_t 
     return false;
   }
   errorKMX_ = 0;
-  std::this_thread::sleep_for(kmxCommandTime);
+  std::this_thread::sleep_for(kmxCommandTime_);
   ProcesarMensajes();
   buffDatos status{};
   if (!LeerMemoriaRegulador(dirKMX, kAreaEstado, tamano + 3, status)) {

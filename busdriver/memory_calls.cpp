@@ -47,11 +47,6 @@ TKMX& Enlazar(Library& lib, const LibraryLock& lock, uint8_t kmx, bool RS) {
   return k;
 }
 
-uint8_t NextTransaccion2(Library& lib) {
-  if (++lib.numTransaccion2 > 200) lib.numTransaccion2 = 1;
-  return static_cast<uint8_t>(lib.numTransaccion2);
-}
-
 // The KMX's own EEPROM commands: checks, transaction number, the command (with data for a
 // write) and the status area read back; empty when refused or not answered.
 std::optional<buffDatos> ComandoEepromKMX(Library& lib, uint8_t kmx, uint8_t orden, uint16_t inicio,
@@ -64,7 +59,7 @@ std::optional<buffDatos> ComandoEepromKMX(Library& lib, uint8_t kmx, uint8_t ord
   }
   if (!PuertoValido(kmx)) return std::nullopt;
   const auto lock = lib.Bloquear();
-  trans = NextTransaccion2(lib);
+  trans = lib.SiguienteTransaccion(lock);
   TKMX& k = Enlazar(lib, lock, kmx, lib.Kmx(lock, kmx).EsRS());
   Frame comando{orden, trans, static_cast<uint8_t>(inicio >> 8),
                 static_cast<uint8_t>(inicio & 0xFF), static_cast<uint8_t>(tamano)};

@@ -68,9 +68,8 @@ bd::Library& library() {
   static bd::Library* lib = [] {
     line();
     auto* l = new bd::Library();  // lives for the whole run, as in a host process
-    bd::TKMX& k = l->Kmx(l->Bloquear(), kPort);
-    k.answerTimeout = kAnswerTime;
-    k.kmxCommandTime = 0ms;
+    const auto lock = l->Bloquear();
+    l->Kmx(lock, kPort).PonerTiempos(lock, kAnswerTime, 0ms);
     return l;
   }();
   return *lib;
