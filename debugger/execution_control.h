@@ -21,8 +21,8 @@ class ExecutionControl {
 
   // The buttons act only while they are visible.
   void Stop();
-  // While animating, breakpoints set or removed since the last upload go to the controller
-  // first, so that it never stops on a line the user has just cleared.
+  // While animating, breakpoints set or removed since they were last sent go to the
+  // controller first, so that a line the user has just cleared does not stop it once more.
   void Run();
   // Releases "Paso a Paso" (no step-mode write), then resets the program counter.
   void Reset();
