@@ -107,7 +107,9 @@ std::string CommandOf(const CLI::App& app) {
 std::string UsageMessage(const CLI::ParseError& e) {
   const std::string text = e.what();
   if (e.get_name() == "ArgumentMismatch") {
-    return "falta el valor de " + text.substr(0, text.find(':'));
+    const std::string option = text.substr(0, text.find(':'));
+    return text.find("At Most") != std::string::npos ? option + " se ha dado más de una vez"
+                                                     : "falta el valor de " + option;
   }
   if (e.get_name() == "RequiredError" && text.find("subcommand") != std::string::npos) {
     return "falta la orden";

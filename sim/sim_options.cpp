@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <ostream>
 
 namespace veltra::sim {
@@ -113,7 +114,7 @@ ParsedOptions ParseSimOptions(int argc, const char* const* argv, std::ostream& o
       ->type_name("FILE");
   app.add_option("--speed", o.speed, "instructions per second of every controller's program")
       ->type_name("N")
-      ->check(CLI::PositiveNumber)
+      ->check(CLI::Range(uint32_t{1}, std::numeric_limits<uint32_t>::max()))
       ->capture_default_str();
   app.add_flag("--display", o.display, "print DISPLAY lines when a display changes");
   app.footer(

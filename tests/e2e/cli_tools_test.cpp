@@ -84,6 +84,8 @@ TEST_F(CliTools, VersionHelpAndUsageErrors) {
       {{"scan", "--port", "3"}, "veltra-cli scan: falta --link"},
       {{"scan", "--port", "30", "--link", "rs"}, "veltra-cli scan: --port: "},
       {{"clock", "--port", "1", "--link", "rs", "--code"}, "veltra-cli clock: falta el valor"},
+      {{"clock", "--port", "1", "--link", "rs", "--code", "1", "--code", "2"},
+       "veltra-cli clock: --code se ha dado más de una vez"},
       {{"watch", "--port", "1", "--link", "rs", "--code", "1", "--bogus"},
        "veltra-cli watch: opción desconocida --bogus"},
       {{"transfer", "none.bas", "--port", "1", "--link", "rs", "--code", "1"},

@@ -100,6 +100,7 @@ TEST(SimProgram, QuitCommandAndBadOptions) {
                                                          {"--drop", "1.5"},
                                                          {"--controller", "1024"},
                                                          {"--frobnicate", "1"},
+                                                         {"--speed", "0"},
                                                          {"--link", "qc5", "--zur", "5:2,1,0"},
                                                          {"--link", "qc5", "--zur", "5:2,1,0,8"},
                                                          {"--zur", "5:2,1,0,0"}}) {
