@@ -362,10 +362,15 @@ TEST_F(ControllerE2e, AnUnpluggedControllerEndsTheTransferWithItsMessageAndNever
   QTimer heartbeat;
   QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
   heartbeat.start(100);
-  answers = {QStringLiteral("1")};
   transferir([&](shell::TFComunicaciones& w) {
-    w.BtnDireccionClick();
+    // The short wait that keeps the failing transfer quick may miss an answer on a busy
+    // machine: the search is tried again then.
+    for (int i = 0; i < 5 && w.listaCodigos()->count() == 0; ++i) {
+      answers = {QStringLiteral("1")};
+      w.BtnDireccionClick();
+    }
     ASSERT_EQ(w.listaCodigos()->count(), 1);
+    ui.messages.clear();                     // a search that missed said so
     simulation->line().SetFaults(1.0, 0.0);  // the cable is pulled
     ticks = 0;
     w.BtnCambioProgramaClick();
