@@ -57,7 +57,7 @@ struct EstadoDepurador {
   // Breakpoint slots 1..5 as source lines, 0 = empty; uploaded by the monitor when changed.
   std::array<int32_t, 5> PuntosParada{};
   bool puntosCambiados = false;
-  // The instruction indices last written into the slots, once any were.
+  // The instruction indices last written straight into the slots, once any were.
   std::optional<std::array<int32_t, 5>> PuntosEnviados;
 
   // The last compilation's final instruction list: program counter to source line.

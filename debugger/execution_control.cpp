@@ -58,7 +58,8 @@ void ExecutionControl::Run() {
 
 void ExecutionControl::EnviarPuntosCambiados() {
   // Straight writes: the monitor's queued upload could still wait in the library when the
-  // Run arrives. Only the slots that differ from what was last sent cost an exchange.
+  // Run arrives, so only what went straight counts as known. Only the slots that differ from
+  // it cost exchanges.
   const auto indices = IndicesPuntosParada();
   for (size_t i = 0; i < indices.size(); ++i) {
     if (estado_.PuntosEnviados && (*estado_.PuntosEnviados)[i] == indices[i]) continue;
@@ -133,7 +134,6 @@ void ExecutionControl::SubirPuntosParada() {
   estado_.puntosCambiados = false;
   const auto indices = IndicesPuntosParada();
   for (size_t i = 0; i < indices.size(); ++i) EscribirLong(link::kOffsetsBreakpoint[i], indices[i]);
-  estado_.PuntosEnviados = indices;
 }
 
 int32_t ExecutionControl::IndiceSiguienteLinea(const std::vector<compiler::TCodigoFinal>* lista,
