@@ -62,7 +62,7 @@ void compileLoop(benchmark::State& state, bool freshCompiler) {
     parse += seconds(t0, t1);
     final += seconds(t1, t2);
     image += seconds(t2, t3);
-    instructions = c.ListaFinal.size();
+    instructions = c.resultado().ListaFinal.size();
     benchmark::DoNotOptimize(imagen->FinImagen);
   }
   const double n = static_cast<double>(state.iterations());

@@ -9,12 +9,12 @@
 #include "cli/console_text.h"
 #include "cli/console_ui.h"
 #include "compiler/compiler.h"
+#include "link/image_settings.h"
 #include "link/settings.h"
 #include "project/project_file.h"
 #include "project/project_model.h"
 #include "util/atomic_write.h"
 #include "util/ini_file.h"
-#include "util/strict_int.h"
 #include "util/text_encoding.h"
 
 namespace veltra::cli {
@@ -41,10 +41,10 @@ void printPane(std::ostream& out, const std::vector<std::string>& pane) {
 // Writes the panes asked for; false with a message when a file cannot be written.
 bool writePanes(const Outputs& outputs, const compiler::Compiler& compiler, std::ostream& err) {
   const std::pair<const std::string*, const std::vector<std::string>*> panes[] = {
-      {&outputs.final, &compiler.CodigoFinal},
-      {&outputs.intermediate, &compiler.CodigoIntermedio},
-      {&outputs.parser, &compiler.Parser},
-      {&outputs.memo, &compiler.Memo1},
+      {&outputs.final, &compiler.resultado().CodigoFinal},
+      {&outputs.intermediate, &compiler.resultado().CodigoIntermedio},
+      {&outputs.parser, &compiler.resultado().Parser},
+      {&outputs.memo, &compiler.resultado().Memo1},
   };
   bool ok = true;
   for (const auto& [path, pane] : panes) {
@@ -59,24 +59,13 @@ bool writePanes(const Outputs& outputs, const compiler::Compiler& compiler, std:
   return ok;
 }
 
-// The program area and the clipboard switch from the settings file; the shipped values
-// when the default file beside the executable is absent or a value is not an integer.
+// The image settings from the settings file; the shipped values when the default file
+// beside the executable is absent.
 compiler::AjustesImagen readAjustes(const CompileInputs& inputs, util::UserInterface& ui) {
-  compiler::AjustesImagen ajustes;
   const std::filesystem::path file = inputs.settings ? std::filesystem::path(*inputs.settings)
                                                      : link::settingsFileBesideExecutable();
-  if (!std::filesystem::is_regular_file(file)) return ajustes;
-  const link::Utiles utiles(file, ui);
-  auto address = [&](std::string_view key, int32_t fallback) {
-    const std::optional<int32_t> value =
-        util::parseStrictInt(utiles.LeerSetting("parametros", key).value_or(""));
-    return value && *value >= 0 && *value <= 65535 ? *value : fallback;
-  };
-  ajustes.InicioBasic = address("Inicio_Basic", ajustes.InicioBasic);
-  ajustes.InicioBios = address("Inicio_Bios", ajustes.InicioBios);
-  ajustes.CopyHexToClipBoard =
-      util::equalsIgnoringCase(utiles.LeerSetting("Main", "CopyHexToClipBoard").value_or(""), "SI");
-  return ajustes;
+  if (!std::filesystem::is_regular_file(file)) return {};
+  return link::LeerAjustesImagen(link::Utiles(file, ui));
 }
 
 // The errors as compilers write them, so editors' problem matchers and CI logs find them.
@@ -135,20 +124,23 @@ int compileSource(const CompileInputs& inputs, compiler::ImagenPrograma& imagen,
 
   const compiler::AjustesImagen ajustes = readAjustes(inputs, ui);
   compiler::Compiler compiler(ui);
+  compiler.listings = inputs.listings;
   bool compiled = false;
   try {
-    compiled = compiler.CompilarPrograma(model, util::utf8ToCp1252(util::decodeFileText(*bytes)),
-                                         ajustes, imagen);
+    compiled =
+        compiler.CompilarPrograma(model, util::decodeFileTextToCp1252(*bytes), ajustes, imagen);
   } catch (const std::exception& e) {
-    printPane(out, compiler.Compilador);
+    printPane(out, compiler.resultado().Compilador);
     if (panes) panes(compiler);
     err << e.what() << '\n';
-    if (inputs.gccDiagnostics) printDiagnostics(err, inputs.source, compiler.Diagnosticos);
+    if (inputs.gccDiagnostics)
+      printDiagnostics(err, inputs.source, compiler.resultado().Diagnosticos);
     return 3;
   }
-  printPane(out, compiler.Compilador);
+  printPane(out, compiler.resultado().Compilador);
   if (panes) panes(compiler);
-  if (inputs.gccDiagnostics) printDiagnostics(err, inputs.source, compiler.Diagnosticos);
+  if (inputs.gccDiagnostics)
+    printDiagnostics(err, inputs.source, compiler.resultado().Diagnosticos);
   return compiled ? 0 : 1;
 }
 
@@ -205,7 +197,10 @@ class CompileCommand : public Command {
   std::string Check() override { return source_.empty() ? "falta el fichero fuente" : ""; }
 
   int Run(Console& console) override {
-    CompileInputs inputs{source_, {}, {}, diagnostics_ == "gcc"};
+    CompileInputs inputs{source_, {}, {}, diagnostics_ == "gcc", {}};
+    // Only the panes asked for are written.
+    inputs.listings = {!outputs_.parser.empty(), !outputs_.intermediate.empty(),
+                       !outputs_.final.empty(), !outputs_.memo.empty()};
     if (!project_.empty()) inputs.project = project_;
     if (!settings_.empty()) inputs.settings = settings_;
     // The buffer is large; it lives on the heap.

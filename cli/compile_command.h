@@ -13,12 +13,14 @@ namespace veltra::cli {
 
 // What a compile reads: the source, the project (the .kvx of the source's name beside it,
 // else start-up defaults) and the settings file (the one beside the executable without one);
-// gccDiagnostics adds a "FILE:LINE:COL: error: TEXT" line on err per error.
+// gccDiagnostics adds a "FILE:LINE:COL: error: TEXT" line on err per error; listings says
+// which panes besides "Compilador" the caller reads.
 struct CompileInputs {
   std::string source;
   std::optional<std::string> project;
   std::optional<std::string> settings;
   bool gccDiagnostics = false;
+  compiler::Listings listings = {};
 };
 
 // The compile itself, shared by compile and transfer: fills the image, prints the

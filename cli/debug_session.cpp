@@ -158,9 +158,9 @@ std::optional<std::vector<compiler::TCodigoFinal>> compileFinalList(
   std::ostringstream pane;
   auto imagen = std::make_unique<compiler::ImagenPrograma>();
   std::vector<compiler::TCodigoFinal> lista;
-  const int result =
-      compileSource({source, project, settings}, *imagen, pane, err,
-                    [&](const compiler::Compiler& compiler) { lista = compiler.ListaFinal; });
+  const int result = compileSource(
+      {source, project, settings}, *imagen, pane, err,
+      [&](const compiler::Compiler& compiler) { lista = compiler.resultado().ListaFinal; });
   if (result != 0) {
     err << pane.str();
     return std::nullopt;

@@ -1,20 +1,21 @@
-// GenerarCodigoFinal: intermediate list to the interpreter's instruction list, with the
-// structured markers turned into jumps whose targets are absolute positions.
+// GenerarCodigoFinal's translation: intermediate list to the interpreter's instruction list.
 #include "compiler/final_code.h"
 
-#include <charconv>
-#include <cmath>
+#include <algorithm>
+#include <array>
 #include <stdexcept>
-#include <unordered_map>
 
-#include "compiler/compiler.h"
+#include "compiler/builtins.h"
 #include "compiler/literal_values.h"
 #include "compiler/text.h"
+#include "util/prefault.h"
 
 namespace veltra::compiler {
 
 namespace {
 
+// SUB labels are named: a name holding "INI_SUB_" or "CALL_SUB_" must resolve as its text
+// does, every occurrence of the word replaced.
 std::string replaced(std::string_view name, std::string_view from, std::string_view to) {
   std::string out;
   size_t start = 0;
@@ -26,31 +27,55 @@ std::string replaced(std::string_view name, std::string_view from, std::string_v
   return out;
 }
 
-// Ends generation at the first unresolved name or label.
-struct GenerationFailure {
+// The jumps patched by their label: a construct's number and what the jump is in it.
+enum class Salto : int32_t { Fjmp = 1, Jmp = 2, DoWhile = 3, Step = 4 };
+
+int32_t etiqueta(Salto salto, int32_t construccion) {
+  return construccion * 8 + static_cast<int32_t>(salto);
+}
+
+// The text a construct's label is told by: "FJMP" + n for the THEN jump of n.
+std::string nombre(std::string_view palabra, int32_t construccion) {
+  return std::string(palabra) + std::to_string(construccion);
+}
+
+struct Failure {
   std::string message;
 };
 
-class Generator {
+[[noreturn]] void fail(std::string_view error, std::string_view what, std::string_view name) {
+  std::string message(error);
+  message.append(what).append(name);
+  throw Failure{std::move(message)};
+}
+
+constexpr std::string_view kSinEtiqueta = ": no encuentro la etiqueta ";
+constexpr std::string_view kSinDireccion = ": no se encuentra el Bloque y Offset de ";
+
+}  // namespace
+
+// One run of the translation over one intermediate list.
+class CodeGenerator::Run {
  public:
-  explicit Generator(Compiler& c) : c_(c), lista_(c.ListaFinal), saltos_(c.ListaSaltos) {}
+  Run(CodeGenerator& g, const SymbolTable& tabla, std::vector<TCodigoFinal>& lista)
+      : g_(g), tabla_(tabla), lista_(lista) {}
 
-  // The operand of the instruction being translated: where a failure stands.
-  const TOperando* actual() const { return actual_; }
-
-  void run() {
+  void translateAll(const std::vector<TCodigoIntermedio>& intermedio, int32_t lineaFinal,
+                    const TOperando*& actual) {
     TCodigoFinal inicio;
     inicio.Codigo = op::JMP;
     inicio.Modo = kModoSalto;
     inicio.Valor = 2;
     lista_.push_back(inicio);
-    for (const TCodigoIntermedio& i : c_.ListaIntermedia) {
-      actual_ = &i.Operando;
+    for (const TCodigoIntermedio& i : intermedio) {
+      actual = &i.Operando;
       translate(i);
     }
-    TCodigoFinal fin = make(
-        op::FINPRG, c_.ListaIntermedia.empty() ? TOperando{} : c_.ListaIntermedia.back().Operando);
+    actual = nullptr;
+    TCodigoFinal fin = make(op::FINPRG, TOperando{});
+    fin.Linea = lineaFinal;
     lista_.push_back(fin);
+    // The main program starts after the last RET, which ends the last SUB.
     for (size_t r = lista_.size(); r >= 1; --r) {
       if (lista_[r - 1].Codigo == op::RET) {
         lista_[0].Valor = static_cast<int32_t>(r + 1);
@@ -63,56 +88,58 @@ class Generator {
   int32_t size() const { return static_cast<int32_t>(lista_.size()); }
   TCodigoFinal& at(int32_t position) { return lista_.at(static_cast<size_t>(position - 1)); }
 
-  TCodigoFinal make(uint8_t codigo, const TOperando& operando) const {
+  static TCodigoFinal make(uint8_t codigo, const TOperando& operando) {
     TCodigoFinal f;
     f.Codigo = codigo;
-    f.Mnemonico.assign(kMnemonicos.at(codigo));
-    char linea[16];
-    f.Linea.assign(linea, std::to_chars(linea, linea + sizeof linea, operando.Linea).ptr);
+    f.Mnemonico = kMnemonicos.at(codigo).data();
+    f.Linea = operando.Linea;
     return f;
   }
 
+  // A jump waiting for its target is recorded with its construct as it comes; a label is
+  // given to one instruction only.
   void append(TCodigoFinal&& f) {
-    if (!f.Etiqueta.empty()) porEtiqueta_[f.Etiqueta].push_back(size() + 1);
-    lista_.push_back(std::move(f));
-  }
-
-  void removeLast() {
-    const std::string& etiqueta = lista_.back().Etiqueta;
-    if (!etiqueta.empty()) porEtiqueta_[etiqueta].pop_back();
-    lista_.pop_back();
-  }
-
-  void record(const std::string& etiqueta, int32_t posicion) {
-    saltos_.push_back({etiqueta, posicion});
-    labels_.emplace(etiqueta, posicion);  // the first record of a label wins
-  }
-
-  int32_t find(const std::string& etiqueta, std::string_view error, std::string_view shown) const {
-    const auto it = labels_.find(etiqueta);
-    if (it == labels_.end()) {
-      throw GenerationFailure{std::string(error) + ": no encuentro la etiqueta " +
-                              std::string(shown)};
+    lista_.push_back(f);
+    if (f.Etiqueta == 0) return;
+    Construccion& c = construct(f.Etiqueta / 8);
+    switch (static_cast<Salto>(f.Etiqueta % 8)) {
+      case Salto::DoWhile:
+        record(c.salida, size());
+        break;
+      case Salto::Step:
+        record(c.limite, size());
+        break;
+      default:
+        break;
     }
-    return it->second;
-  }
-  int32_t find(const std::string& etiqueta, std::string_view error) const {
-    return find(etiqueta, error, etiqueta);
   }
 
-  void patchLabelled(const std::string& etiqueta, int32_t valor) {
-    const auto it = porEtiqueta_.find(etiqueta);
-    if (it == porEtiqueta_.end()) return;
-    for (int32_t position : it->second) at(position).Valor = valor;
+  void aim(int32_t salto, int32_t destino) {
+    if (salto != 0 && salto <= size()) at(salto).Valor = destino;
+  }
+
+  Construccion& construct(int32_t n) {
+    const auto k = static_cast<size_t>(std::max(n, 0));
+    if (k >= g_.construcciones_.size()) g_.construcciones_.resize(k + 1);
+    return g_.construcciones_[k];
+  }
+
+  // A label is recorded once: the first record stands.
+  static void record(int32_t& label, int32_t position) {
+    if (label == 0) label = position;
+  }
+
+  static int32_t found(int32_t position, std::string_view error, std::string_view name) {
+    if (position == 0) fail(error, kSinEtiqueta, name);
+    return position;
   }
 
   // The parameter number of a name in the running SUB, or 0.
   uint8_t parameterOf(std::string_view nombre) const {
-    if (c_.AmbitoActual <= 1) return 0;
-    const std::string& ambito = c_.TablaAmbitos.at(static_cast<size_t>(c_.AmbitoActual));
+    if (ambito_ <= 1) return 0;
     const std::string wanted = upper(nombre);
-    for (int k : c_.TablaSimbolos.allNamed(ambito)) {
-      const TOperando& rutina = c_.TablaSimbolos[k];
+    for (int k : tabla_.allNamed(ambitos_.at(static_cast<size_t>(ambito_)))) {
+      const TOperando& rutina = tabla_[k];
       if (rutina.Clase != kClaseRutina) continue;
       for (size_t p = 0; p < rutina.Parametros.size(); ++p) {
         if (equalsUpper(rutina.Parametros[p].Nombre, wanted)) return static_cast<uint8_t>(p + 1);
@@ -122,12 +149,12 @@ class Generator {
   }
 
   uint8_t mode(const TOperando& o) {
-    if (c_.AmbitoActual > 1 && parameterOf(o.Nombre) != 0) return kModoParametro;
+    if (ambito_ > 1 && parameterOf(o.Nombre) != 0) return kModoParametro;
     if (o.Clase == kClaseConstante) return kModoConstante;
     if (o.Clase == kClaseVariable) return kModoGlobal;
-    c_.modal((c_.AmbitoActual == 1 ? "Error 18: no encuentro el Ambito de "
-                                   : "Error 19: no encuentro el Ambito de ") +
-             o.Nombre);
+    g_.avisos_.push_back((ambito_ == 1 ? "Error 18: no encuentro el Ambito de "
+                                       : "Error 19: no encuentro el Ambito de ") +
+                         o.Nombre);
     return kModoSinAmbito;
   }
 
@@ -137,20 +164,18 @@ class Generator {
       f.Offset = p;
       return;
     }
-    const std::optional<int> k = c_.TablaSimbolos.findByName(o.Nombre);
-    if (!k) {
-      throw GenerationFailure{std::string(error) + ": no se encuentra el Bloque y Offset de " +
-                              o.Nombre};
-    }
-    f.Bloque = c_.TablaSimbolos[*k].Bloque;
-    f.Offset = c_.TablaSimbolos[*k].Offset;
+    const std::optional<int> k = tabla_.findByName(o.Nombre);
+    if (!k) fail(error, kSinDireccion, o.Nombre);
+    f.Bloque = tabla_[*k].Bloque;
+    f.Offset = tabla_[*k].Offset;
   }
 
+  // The string constants are numbered in table order, as the image stores them.
   uint8_t stringNumber(const std::string& nombre) {
     if (!stringsIndexed_) {
       int count = 0;
-      for (int k = 1; k <= c_.TablaSimbolos.count(); ++k) {
-        const TOperando& e = c_.TablaSimbolos[k];
+      for (int k = 1; k <= tabla_.count(); ++k) {
+        const TOperando& e = tabla_[k];
         if (e.Clase != kClaseConstante || e.Tipo != kTipoCadena) continue;
         strings_.emplace(e.Nombre, count++);
       }
@@ -168,14 +193,21 @@ class Generator {
     return f;
   }
 
-  void literalAsReal(const TOperando& o, TCodigoFinal& f) {
+  static void literalAsReal(const TOperando& o, TCodigoFinal& f) {
     f.Valor = singleBits(parseRealLiteral(o.Nombre));
     f.Bloque = f.Offset = kSinSituar;
   }
 
+  static TCodigoFinal jump(uint8_t codigo, const TOperando& o, int32_t label) {
+    TCodigoFinal f = make(codigo, o);
+    f.Modo = kModoSalto;
+    f.Etiqueta = label;
+    return f;
+  }
+
   void translate(const TCodigoIntermedio& i) {
     const TOperando& o = i.Operando;
-    const std::string& name = o.Nombre;
+    const int32_t n = i.Etiqueta;
     switch (i.Codigo) {
       case op::STORE:
       case op::STX:
@@ -192,10 +224,10 @@ class Generator {
         if (o.Clase == kClaseVariable) {
           address(o, f, "Error 23");
         } else if (o.Clase == kClaseConstante && o.Tipo == kTipoCadena) {
-          f.Offset = stringNumber(name);
+          f.Offset = stringNumber(o.Nombre);
           f.Modo = kModoGlobal;
         } else if (o.Clase == kClaseConstante && o.Tipo == kTipoLong) {
-          f.Valor = static_cast<int32_t>(static_cast<uint32_t>(parseInt64Literal(name)));
+          f.Valor = static_cast<int32_t>(static_cast<uint32_t>(parseInt64Literal(o.Nombre)));
           f.Bloque = f.Offset = kSinSituar;
         } else if (o.Clase == kClaseConstante) {
           literalAsReal(o, f);
@@ -237,34 +269,32 @@ class Generator {
       case op::ENVIA_SMS: {
         TCodigoFinal f = make(op::ENVIA_SMS, o);
         f.Tipo = static_cast<uint8_t>(o.Tipo);
-        f.Valor = parseInt32Literal(name);
+        f.Valor = parseInt32Literal(o.Nombre);
         return append(std::move(f));
       }
       case op::THEN:
-        return jumpWithLabel(op::FJMP, o, replaced(name, "THEN", "FJMP"));
+        append(jump(op::FJMP, o, etiqueta(Salto::Fjmp, n)));
+        return record(construct(n).fjmp, size());
       case op::ELSE: {
-        jumpWithLabel(op::JMP, o, replaced(name, "ELSE", "JMP"));
+        append(jump(op::JMP, o, etiqueta(Salto::Jmp, n)));
         const int32_t j = size();
-        at(find(replaced(name, "ELSE", "FJMP"), "Error 25")).Valor = j + 1;
+        record(construct(n).jmp, j);
+        at(found(construct(n).fjmp, "Error 25", nombre("FJMP", n))).Valor = j + 1;
         return;
       }
       case op::ENDIF:
-        return endIf(name);
+        return endIf(n);
       case op::WHILE:
-        return record(name, size() + 1);
+        return record(construct(n).condicion, size() + 1);
       case op::WEND: {
         TCodigoFinal f = make(op::JMP, o);
         f.Modo = kModoSalto;
-        f.Valor = find(replaced(name, "WEND", "WHILE"), "Error 27", name);
+        f.Valor = found(construct(n).condicion, "Error 27", o.Nombre);
         append(std::move(f));
-        return patchLabelled(replaced(name, "WEND", "DOWHILE"), size() + 1);
+        return aim(construct(n).salida, size() + 1);
       }
-      case op::DOWHILE: {
-        TCodigoFinal f = make(op::FJMP, o);
-        f.Modo = kModoSalto;
-        f.Etiqueta = name;
-        return append(std::move(f));
-      }
+      case op::DOWHILE:
+        return append(jump(op::FJMP, o, etiqueta(Salto::DoWhile, n)));
       case op::TO: {
         loopStore_ = lista_.back();
         TCodigoFinal f = make(op::LOAD, o);
@@ -273,26 +303,25 @@ class Generator {
         f.Offset = loopStore_.Offset;
         f.Tipo = loopStore_.Tipo;
         append(std::move(f));
-        return record(name, size());
+        return record(construct(n).hasta, size());
       }
       case op::STEP: {
         TCodigoFinal f = make(op::LE, o);
         f.Bloque = loopStore_.Bloque;
         f.Offset = loopStore_.Offset;
-        f.Etiqueta = name;
+        f.Etiqueta = etiqueta(Salto::Step, n);
         append(std::move(f));
-        return record(name, size() + 1);
+        return record(construct(n).paso, size() + 1);
       }
       case op::NEXT:
-        return next(name);
-      case op::INI_SUB: {
-        ++c_.AmbitoActual;
-        c_.TablaAmbitos.at(static_cast<size_t>(c_.AmbitoActual)) =
-            cut(replaced(name, "INI_SUB_", ""), 30);
-        return record(name, size() + 1);
-      }
+        return next(n, o.Nombre);
+      case op::INI_SUB:
+        ++ambito_;
+        ambitos_.at(static_cast<size_t>(ambito_)) = cut(replaced(o.Nombre, "INI_SUB_", ""), 30);
+        g_.subrutinas_.emplace(o.Nombre, size() + 1);
+        return;
       case op::FIN_SUB:
-        --c_.AmbitoActual;
+        --ambito_;
         return;
       case op::CALL_SUB:
         return call(o);
@@ -301,57 +330,46 @@ class Generator {
     }
   }
 
-  void jumpWithLabel(uint8_t codigo, const TOperando& o, const std::string& etiqueta) {
-    TCodigoFinal f = make(codigo, o);
-    f.Modo = kModoSalto;
-    f.Etiqueta = etiqueta;
-    append(std::move(f));
-    record(etiqueta, size());
-  }
-
-  void endIf(const std::string& name) {
-    const std::string j = replaced(name, "ENDIF", "JMP");
+  // The IF's ELSE jump is useless when no ELSE branch followed it: it goes, and the FJMP
+  // aims where it stood.
+  void endIf(int32_t n) {
+    const int32_t j = etiqueta(Salto::Jmp, n);
     if (!lista_.empty() && lista_.back().Etiqueta == j) {
-      removeLast();
-      --at(find(replaced(name, "ENDIF", "FJMP"), "Error 25")).Valor;
+      lista_.pop_back();
+      --at(found(construct(n).fjmp, "Error 25", nombre("FJMP", n))).Valor;
     }
-    const int32_t position = find(j, "Error 25");
+    const int32_t position = found(construct(n).jmp, "Error 25", nombre("JMP", n));
     if (position <= size()) at(position).Valor = size() + 1;
   }
 
-  void next(const std::string& name) {
-    const std::string s = replaced(name, "NEXT", "STEP");
-    const std::string t = replaced(name, "NEXT", "TO");
-    const int32_t sPos = find(s, "Error 28", name);
-    append(copyOf(at(sPos), at(sPos).Codigo));
-    const int32_t tPos = find(t, "Error 29", name);
-    append(copyOf(at(tPos), op::LOAD));
-    TCodigoFinal add;
-    add.Codigo = op::ADD;
-    add.Mnemonico = std::string(kMnemonicos[op::ADD]);
-    append(std::move(add));
-    find(t, "Error 30", name);
-    append(copyOf(at(tPos), op::STORE));
+  // The loop's end: the step value's LOAD moves here (its place becomes the loop's exit
+  // FJMP), the variable is loaded, added to and stored, and a JMP goes back to the loop
+  // store, which compares the variable again.
+  void next(int32_t n, const std::string& name) {
+    const int32_t s = found(construct(n).paso, "Error 28", name);
+    append(copyOf(at(s), at(s).Codigo));
+    const int32_t t = found(construct(n).hasta, "Error 29", name);
+    append(copyOf(at(t), op::LOAD));
+    append(copyOf(TCodigoFinal{}, op::ADD));
+    append(copyOf(at(t), op::STORE));
     const int32_t p = size();
-    find(s, "Error 31", name);
-    at(sPos).Codigo = op::FJMP;
-    at(sPos).Mnemonico = std::string(kMnemonicos[op::FJMP]);
-    at(sPos).Valor = p + 2;
     at(p).Modo = kModoSalto;
-    find(t, "Error 32", name);
-    TCodigoFinal back;
-    back.Codigo = op::JMP;
-    back.Mnemonico = std::string(kMnemonicos[op::JMP]);
+    TCodigoFinal& salida = at(s);
+    salida.Codigo = op::FJMP;
+    salida.Mnemonico = kMnemonicos[op::FJMP].data();
+    salida.Valor = p + 2;
+    TCodigoFinal back = copyOf(TCodigoFinal{}, op::JMP);
     back.Modo = kModoSalto;
-    back.Valor = tPos - 1;
+    back.Valor = t - 1;
     append(std::move(back));
-    patchLabelled(s, size() + 1);
+    aim(construct(n).limite, size() + 1);
   }
 
+  // An instruction of the loop's end: the operand of another, no line and no label.
   static TCodigoFinal copyOf(const TCodigoFinal& from, uint8_t codigo) {
     TCodigoFinal f;
     f.Codigo = codigo;
-    f.Mnemonico = std::string(kMnemonicos.at(codigo));
+    f.Mnemonico = kMnemonicos.at(codigo).data();
     f.Tipo = from.Tipo;
     f.Modo = from.Modo;
     f.Bloque = from.Bloque;
@@ -369,66 +387,65 @@ class Generator {
       return append(std::move(f));
     }
     TCodigoFinal f = make(op::CALL, o);
-    f.Valor = find(replaced(o.Nombre, "CALL_SUB_", "INI_SUB_"), "Error 25", o.Nombre);
+    f.Valor = found(g_.inicioSubrutina(replaced(o.Nombre, "CALL_SUB_", "INI_SUB_")), "Error 25",
+                    o.Nombre);
     append(std::move(f));
   }
 
-  Compiler& c_;
+  CodeGenerator& g_;
+  const SymbolTable& tabla_;
   std::vector<TCodigoFinal>& lista_;
-  std::vector<TSaltos>& saltos_;
-  std::unordered_map<std::string, int32_t> labels_;
-  std::unordered_map<std::string, std::vector<int32_t>> porEtiqueta_;
+  int ambito_ = 1;  // the SUB being translated: its index in ambitos_, 1 outside SUBs
+  std::array<std::string, 51> ambitos_{};
   std::unordered_map<std::string, int> strings_;
   bool stringsIndexed_ = false;
-  TCodigoFinal loopStore_;
-  const TOperando* actual_ = nullptr;
+  TCodigoFinal loopStore_;  // the instruction before the last TO: the loop variable's store
 };
 
-}  // namespace
-
-void Compiler::GenerarCodigoFinal(const project::ProjectModel& model) {
-  lineas_.reclaim(CodigoFinal);
-  CargarSimbolosProyecto(model);
-  ListaFinal.clear();
-  ListaFinal.reserve(ListaIntermedia.size() + 2);
-  ListaSaltos.clear();
-  AmbitoActual = 1;
-  Generator generator(*this);
-  try {
-    generator.run();
-  } catch (const GenerationFailure& failure) {
-    Compilador.push_back(failure.message);
-    FalloCompilacion = true;
-    const TOperando* donde = generator.actual();
-    Diagnosticos.push_back({donde ? donde->Linea : 0, donde ? donde->Columna : 0, failure.message});
-    return;
+std::optional<CodeGenerator::Fallo> CodeGenerator::generar(
+    const std::vector<TCodigoIntermedio>& intermedio, const SymbolTable& tabla, int32_t lineaFinal,
+    std::vector<TCodigoFinal>& lista) {
+  liberar();
+  lista.clear();
+  if (intermedio.size() + 2 > lista.capacity()) {
+    lista.reserve(intermedio.size() + 2);
+    util::prefault(lista.data(), lista.capacity() * sizeof(TCodigoFinal));
   }
-  ListarInstrucciones();
+  const TOperando* actual = nullptr;
+  try {
+    Run(*this, tabla, lista).translateAll(intermedio, lineaFinal, actual);
+  } catch (const Failure& failure) {
+    return Fallo{failure.message, actual != nullptr ? actual->lugar() : Lugar{}};
+  }
+  return std::nullopt;
 }
 
-int32_t lineaComoEntero(std::string_view text) {
-  if (text.empty()) return 0;
-  size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
-  if (i == text.size()) return 0;
-  int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return 0;
-    value = value * 10 + (text[i] - '0');
-    if (value > INT32_MAX) return 0;
-  }
-  return static_cast<int32_t>(text[0] == '-' ? -value : value);
+const CodeGenerator::Construccion* CodeGenerator::construccion(int32_t etiqueta) const {
+  if (etiqueta < 0 || static_cast<size_t>(etiqueta) >= construcciones_.size()) return nullptr;
+  return &construcciones_[static_cast<size_t>(etiqueta)];
+}
+
+int32_t CodeGenerator::inicioSubrutina(std::string_view etiqueta) const {
+  const auto it = subrutinas_.find(std::string(etiqueta));
+  return it == subrutinas_.end() ? 0 : it->second;
+}
+
+void CodeGenerator::liberar() {
+  construcciones_.clear();
+  subrutinas_.clear();
+  avisos_.clear();
 }
 
 int LineaDeInstruccion(const std::vector<TCodigoFinal>& lista, int pc) {
   int linea = 0;
   const size_t end = pc <= 0 ? 0 : std::min(lista.size(), static_cast<size_t>(pc));
-  for (size_t k = 0; k < end; ++k) linea = std::max(linea, lineaComoEntero(lista[k].Linea));
+  for (size_t k = 0; k < end; ++k) linea = std::max(linea, lista[k].Linea);
   return linea;
 }
 
 int InstruccionDeLinea(const std::vector<TCodigoFinal>& lista, int linea) {
   for (size_t k = 0; k < lista.size(); ++k) {
-    if (lineaComoEntero(lista[k].Linea) == linea) return static_cast<int>(k + 1);
+    if (lista[k].Linea == linea) return static_cast<int>(k + 1);
   }
   return 0;
 }

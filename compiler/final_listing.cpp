@@ -1,7 +1,8 @@
 // The instruction listing of the "Código Final" pane, grouped under source line headers.
+#include "compiler/final_listing.h"
+
 #include <array>
 
-#include "compiler/compiler.h"
 #include "compiler/line_text.h"
 #include "compiler/literal_values.h"
 
@@ -12,12 +13,18 @@ namespace {
 // Listing names of the modes, padded to their fixed width.
 std::string_view modeName(uint8_t modo) {
   switch (modo) {
-    case 0: return "constante     ";
-    case 1: return "var global    ";
-    case 2: return "var local     ";
-    case 3: return "parametro\t\t ";
-    case 4: return "salto\t\t     ";
-    default: return "";
+    case 0:
+      return "constante     ";
+    case 1:
+      return "var global    ";
+    case 2:
+      return "var local     ";
+    case 3:
+      return "parametro\t\t ";
+    case 4:
+      return "salto\t\t     ";
+    default:
+      return "";
   }
 }
 
@@ -122,25 +129,24 @@ class Lister {
 
 }  // namespace
 
-void Compiler::ListarInstrucciones() {
-  const Lister lister(TablaSimbolos);
+void listarInstrucciones(const std::vector<TCodigoFinal>& lista, const SymbolTable& tabla,
+                         std::vector<std::string>& pane, LineRecycler& lineas) {
+  const Lister lister(tabla);
   int32_t header = 0;
-  CodigoFinal.reserve(CodigoFinal.size() + ListaFinal.size() * 2);
+  pane.reserve(pane.size() + lista.size() * 2);
   LineText text;
-  for (size_t k = 0; k < ListaFinal.size(); ++k) {
-    TCodigoFinal& f = ListaFinal[k];
-    if (f.Codigo == op::FINPRG) f.Linea = std::to_string(scanner.lines());
-    const int32_t linea = f.Linea.empty() ? 0 : lineaComoEntero(f.Linea);
-    if (linea != 0 && linea > header) {
-      CodigoFinal.emplace_back();
+  for (size_t k = 0; k < lista.size(); ++k) {
+    const TCodigoFinal& f = lista[k];
+    if (f.Linea != 0 && f.Linea > header) {
+      pane.emplace_back();
       text.clear();
-      text.put("linea ").put(f.Linea).addTo(CodigoFinal, lineas_);
-      lineas_.add(CodigoFinal, "*================*");
-      header = linea;
+      text.put("linea ").number(f.Linea).addTo(pane, lineas);
+      lineas.add(pane, "*================*");
+      header = f.Linea;
     }
     text.clear();
-    text.number(k + 1).put(" ");
-    if (lister.line(f, text)) text.addTo(CodigoFinal, lineas_);
+    text.number(static_cast<int64_t>(k + 1)).put(" ");
+    if (lister.line(f, text)) text.addTo(pane, lineas);
   }
 }
 

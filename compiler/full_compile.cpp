@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "compiler/compiler.h"
+#include "compiler/final_listing.h"
 #include "compiler/text.h"
+#include "util/text_encoding.h"
 
 namespace veltra::compiler {
 
@@ -25,24 +27,43 @@ std::string porcentajeLibre(int32_t inicioBios, int32_t finImagen, int32_t inici
 
 }  // namespace
 
+void Compiler::GenerarCodigoFinal(const project::ProjectModel& model) {
+  lineas_.reclaim(resultado_.CodigoFinal);
+  // The second load places the variables the program declared.
+  symbols_.CargarSimbolosProyecto(model);
+  const std::optional<CodeGenerator::Fallo> fallo = generador_.generar(
+      parser_.ListaIntermedia, symbols_.TablaSimbolos, scanner_.lines(), resultado_.ListaFinal);
+  for (const std::string& aviso : generador_.avisos()) ui_.showMessage(util::cp1252ToUtf8(aviso));
+  if (fallo) {
+    resultado_.Compilador.push_back(fallo->mensaje);
+    resultado_.fallo({fallo->donde.linea, fallo->donde.columna, fallo->mensaje});
+    return;
+  }
+  if (listings.finalCode) {
+    listarInstrucciones(resultado_.ListaFinal, symbols_.TablaSimbolos, resultado_.CodigoFinal,
+                        lineas_);
+  }
+}
+
 bool Compiler::CompilarPrograma(const project::ProjectModel& model, std::string_view source,
                                 const AjustesImagen& ajustes, ImagenPrograma& imagen) {
   if (!Compilar(model, source)) return false;
-  Compilador.push_back(stageLine(" Generadas Instrucciones Temporales"));
+  std::vector<std::string>& compilador = resultado_.Compilador;
+  compilador.push_back(stageLine(" Generadas Instrucciones Temporales"));
   GenerarCodigoFinal(model);
-  Compilador.push_back(stageLine(" Generadas Instrucciones Finales"));
+  compilador.push_back(stageLine(" Generadas Instrucciones Finales"));
   BtnGeneraCodigosHexaClick(model, ajustes, imagen);
-  if (FalloCompilacion) return false;
-  Compilador.push_back(stageLine(sb(" Generado código interpretable")));
-  Compilador.emplace_back("====================");
-  Compilador.push_back(hora() + " " + withoutFolder(model.FicheroProyecto) +
+  if (resultado_.FalloCompilacion) return false;
+  compilador.push_back(stageLine(sb(" Generado código interpretable")));
+  compilador.emplace_back("====================");
+  compilador.push_back(hora() + " " + withoutFolder(model.FicheroProyecto) +
                        "  Comprobado. Compilado sin errores. ");
-  Compilador.push_back(sb("Nº de instrucciones: ") + std::to_string(ListaFinal.size()));
-  Compilador.push_back("Memoria libre: " +
-                       porcentajeLibre(ajustes.InicioBios, imagen.FinImagen, InicioInstrucciones) +
-                       "%");
-  Compilador.emplace_back();
-  Compilador.push_back(
+  compilador.push_back(sb("Nº de instrucciones: ") + std::to_string(resultado_.ListaFinal.size()));
+  compilador.push_back(
+      "Memoria libre: " +
+      porcentajeLibre(ajustes.InicioBios, imagen.FinImagen, resultado_.InicioInstrucciones) + "%");
+  compilador.emplace_back();
+  compilador.push_back(
       sb("Puede transferir al programa al regulador mediante el menú Programa->Transferir o "
          "bien mediante la Tecla F10"));
   return true;

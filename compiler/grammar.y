@@ -1,9 +1,10 @@
-/* The BASIC grammar. Each action calls one semantic step of the compiler; markers are
+/* The BASIC grammar. Each action calls one semantic step of the parser; markers are
    empty rules whose steps read the values left of them on the stack ($0, $-1, ...).
-   A rule's own values are popped once it is reduced, so its action moves those it hands
-   over by value; markers never move, as their values are read again later. */
+   An action runs to its end even after one of its checks failed; the parse ends after it.
+   Values are plain bytes (their texts stay in the source or a text store), so the stacks
+   copy them as the skeleton likes. */
 %code requires {
-#include "compiler/compiler.h"
+#include "compiler/parser.h"
 }
 
 %code top {
@@ -15,36 +16,31 @@
 }
 
 %code {
-// The value record holds strings: the stack must never be moved byte by byte, so it
-// stays the fixed array of YYINITDEPTH entries.
-#undef VELTRA_STYPE_IS_TRIVIAL
-#define VELTRA_STYPE_IS_TRIVIAL 0
-
-using veltra::compiler::Compiler;
-using veltra::compiler::TOperando;
-using Argumento = veltra::compiler::Compiler::Argumento;
+using veltra::compiler::Parser;
+using veltra::compiler::Valor;
+using Argumento = veltra::compiler::Parser::Argumento;
 using namespace veltra::compiler;
 
-int veltra_lex(TOperando* value, Compiler& c);
-void veltra_error(Compiler& c, const char* message);
+int veltra_lex(Valor* value, Parser& p);
+void veltra_error(Parser& p, const char* message);
 
 // Every action starts with the abort request cleared and ends the parse when it is raised.
-#define ACT(...)                      \
-  do {                                \
-    c.abortRequest = false;           \
-    __VA_ARGS__;                      \
-    if (c.abortRequest) YYABORT;      \
+#define ACT(...)                                 \
+  do {                                           \
+    p.mensajes().abortRequest = false;           \
+    __VA_ARGS__;                                 \
+    if (p.mensajes().abortRequest) YYABORT;      \
   } while (0)
 }
 
 %define api.prefix {veltra_}
 %define api.pure full
-%define api.value.type {veltra::compiler::TOperando}
+%define api.value.type {veltra::compiler::Valor}
 %define api.token.prefix {TOK_}
 %define lr.default-reduction consistent
 %define parse.error simple
-%parse-param {veltra::compiler::Compiler& c}
-%lex-param {veltra::compiler::Compiler& c}
+%parse-param {veltra::compiler::Parser& p}
+%lex-param {veltra::compiler::Parser& p}
 %expect 0
 
 %token OR 257 AND 258 PLUS 259 MINUS 260 TIMES 261 SLASH 262 PERCENT 263 CARET 264
@@ -69,16 +65,16 @@ void veltra_error(Compiler& c, const char* message);
 program: stmt_list;
 
 declaration
-  : DIM IDENTIFIER AS INTEGER { ACT($$ = c.declareVariable(std::move($2), kTipoInteger)); }
-  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS INTEGER { ACT($$ = c.declareArray(std::move($2), $4, kTipoInteger)); }
-  | DIM IDENTIFIER AS CHAR { ACT($$ = c.declareVariable(std::move($2), kTipoChar)); }
-  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS CHAR { ACT($$ = c.declareArray(std::move($2), $4, kTipoChar)); }
-  | DIM IDENTIFIER AS BYTE { ACT($$ = c.declareVariable(std::move($2), kTipoByte)); }
-  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS BYTE { ACT($$ = c.declareArray(std::move($2), $4, kTipoByte)); }
-  | DIM IDENTIFIER AS FLOAT { ACT($$ = c.declareVariable(std::move($2), kTipoFloat)); }
-  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS FLOAT { ACT($$ = c.declareArray(std::move($2), $4, kTipoFloat)); }
-  | DIM IDENTIFIER AS LONG { ACT($$ = c.declareVariable(std::move($2), kTipoLong)); }
-  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS LONG { ACT($$ = c.declareArray(std::move($2), $4, kTipoLong)); }
+  : DIM IDENTIFIER AS INTEGER { ACT($$ = p.declareVariable($2, kTipoInteger)); }
+  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS INTEGER { ACT($$ = p.declareArray($2, $4, kTipoInteger)); }
+  | DIM IDENTIFIER AS CHAR { ACT($$ = p.declareVariable($2, kTipoChar)); }
+  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS CHAR { ACT($$ = p.declareArray($2, $4, kTipoChar)); }
+  | DIM IDENTIFIER AS BYTE { ACT($$ = p.declareVariable($2, kTipoByte)); }
+  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS BYTE { ACT($$ = p.declareArray($2, $4, kTipoByte)); }
+  | DIM IDENTIFIER AS FLOAT { ACT($$ = p.declareVariable($2, kTipoFloat)); }
+  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS FLOAT { ACT($$ = p.declareArray($2, $4, kTipoFloat)); }
+  | DIM IDENTIFIER AS LONG { ACT($$ = p.declareVariable($2, kTipoLong)); }
+  | DIM IDENTIFIER LBRACKET NUMBER RBRACKET AS LONG { ACT($$ = p.declareArray($2, $4, kTipoLong)); }
   ;
 
 stmt_list
@@ -95,64 +91,64 @@ stmt_end
 
 statement
   : %empty
-  | for_stmt { ACT(c.FaseDeclaracion = 6); }
-  | while_stmt { ACT(c.FaseDeclaracion = 5); }
-  | assign_stmt { ACT(c.FaseDeclaracion = 3); }
+  | for_stmt { ACT(p.fase = FaseDeclaracion::For); }
+  | while_stmt { ACT(p.fase = FaseDeclaracion::While); }
+  | assign_stmt { ACT(p.fase = FaseDeclaracion::Asignacion); }
   | routine_def
   | call_stmt
-  | if_stmt { ACT(c.FaseDeclaracion = 2); }
+  | if_stmt { ACT(p.fase = FaseDeclaracion::If); }
   | PRINT LPAREN NUMBER COMMA NUMBER COMMA print_list RPAREN
-      { ACT(c.print($1, $3, $5, $7); c.FaseDeclaracion = 7); }
+      { ACT(p.print($1, $3, $5, $7); p.fase = FaseDeclaracion::Print); }
   | ENVIASMS LPAREN NUMBER COMMA print_list RPAREN
-      { ACT(c.enviaSmsNumber($1, $3, $5); c.FaseDeclaracion = 8); }
+      { ACT(p.enviaSmsNumber($1, $3, $5); p.fase = FaseDeclaracion::EnviaSms); }
   | ENVIASMS LPAREN lvalue COMMA print_list RPAREN
-      { ACT(c.enviaSmsVariable($1, $3, $5); c.FaseDeclaracion = 8); }
+      { ACT(p.enviaSmsVariable($1, $3, $5); p.fase = FaseDeclaracion::EnviaSms); }
   | return_stmt
-  | declaration { ACT(c.checkDeclarationOrder($1)); }
+  | declaration { ACT(p.checkDeclarationOrder($1)); }
   ;
 
 print_list
-  : expr { ACT($$ = c.countFirst(std::move($1))); }
-  | expr COMMA print_list { ACT($$ = c.countNext(std::move($3))); }
-  | STRING { ACT($$ = c.countFirst(c.stringConstant(std::move($1)))); }
-  | STRING string_mark COMMA print_list { ACT($$ = c.countNext(std::move($4))); }
+  : expr { ACT($$ = p.countFirst($1)); }
+  | expr COMMA print_list { ACT($$ = p.countNext($3)); }
+  | STRING { ACT($$ = p.countFirst(p.stringConstant($1))); }
+  | STRING string_mark COMMA print_list { ACT($$ = p.countNext($4)); }
   ;
 
-string_mark: %empty { ACT(c.stringConstant($0)); };
+string_mark: %empty { ACT(p.stringConstant($0)); };
 
 return_stmt
-  : RETURN REALNUMBER { ACT(c.returnReal($1, std::move($2))); }
-  | RETURN NUMBER { ACT(c.returnInteger($1, std::move($2))); }
-  | RETURN IDENTIFIER { ACT(c.returnVariable($1, std::move($2))); }
-  | RETURN { ACT(c.returnNothing(std::move($1))); }
+  : RETURN REALNUMBER { ACT(p.returnReal($1, $2)); }
+  | RETURN NUMBER { ACT(p.returnInteger($1, $2)); }
+  | RETURN IDENTIFIER { ACT(p.returnVariable($1, $2)); }
+  | RETURN { ACT(p.returnNothing($1)); }
   ;
 
-for_mark: %empty { ACT(c.forMark($0)); };
-to_mark: %empty { ACT(c.toMark($-3)); };
-step_mark: %empty { ACT(c.stepMark($-5)); };
+for_mark: %empty { ACT(p.forMark($0)); };
+to_mark: %empty { ACT(p.toMark($-3)); };
+step_mark: %empty { ACT(p.stepMark($-5)); };
 
 for_stmt
   : FOR for_mark assignment TO to_mark expression step_mark step_part stmt_list NEXT
-      { ACT(c.next($1)); }
+      { ACT(p.next($1)); }
   ;
 
 step_part
-  : STEP NUMBER { ACT(c.integerLiteral(std::move($2))); }
-  | STEP lvalue { ACT(c.stepVariable(std::move($2))); }
+  : STEP NUMBER { ACT(p.integerLiteral($2)); }
+  | STEP lvalue { ACT(p.stepVariable($2)); }
   ;
 
-while_mark: %empty { ACT(c.whileMark($0)); };
-do_mark: %empty { ACT(c.doWhileMark($-2)); };
+while_mark: %empty { ACT(p.whileMark($0)); };
+do_mark: %empty { ACT(p.doWhileMark($-2)); };
 
-while_stmt: WHILE while_mark condition do_mark stmt_list WEND { ACT(c.wend($1, $6)); };
+while_stmt: WHILE while_mark condition do_mark stmt_list WEND { ACT(p.wend($1, $6)); };
 
-if_mark: %empty { ACT(c.ifMark($0)); };
-then_mark: %empty { ACT(c.thenMark($-3, $-1)); };
-else_mark: %empty { ACT(c.elseMark($-5)); };
+if_mark: %empty { ACT(p.ifMark($0)); };
+then_mark: %empty { ACT(p.thenMark($-3, $-1)); };
+else_mark: %empty { ACT(p.elseMark($-5)); };
 
 if_stmt
   : IF if_mark condition THEN then_mark stmt_list else_mark else_part ENDIF
-      { ACT(c.endIf($1, $9)); }
+      { ACT(p.endIf($1, $9)); }
   ;
 
 else_part
@@ -161,13 +157,13 @@ else_part
   ;
 
 condition
-  : func_call relop expression { ACT(c.comparison($2)); }
-  | expression relop func_call { ACT(c.comparison($2)); }
-  | func_call relop func_call { ACT(c.comparison($2)); }
-  | expression relop expression { ACT(c.comparison($2)); }
-  | condition OR condition { ACT(c.arithmetic($2, op::ADD, "+")); }
-  | condition AND condition { ACT(c.arithmetic($2, op::MUL, "*")); }
-  | LPAREN condition RPAREN { $$ = std::move($2); }
+  : func_call relop expression { ACT(p.comparison($2)); }
+  | expression relop func_call { ACT(p.comparison($2)); }
+  | func_call relop func_call { ACT(p.comparison($2)); }
+  | expression relop expression { ACT(p.comparison($2)); }
+  | condition OR condition { ACT(p.arithmetic($2, op::ADD, "+")); }
+  | condition AND condition { ACT(p.arithmetic($2, op::MUL, "*")); }
+  | LPAREN condition RPAREN { $$ = $2; }
   ;
 
 relop
@@ -180,36 +176,36 @@ relop
   ;
 
 func_call
-  : IDENTIFIER LPAREN arg_list RPAREN { ACT(c.call($1, $3); c.FaseDeclaracion = 4); }
+  : IDENTIFIER LPAREN arg_list RPAREN { ACT(p.call($1, $3); p.fase = FaseDeclaracion::Llamada); }
   ;
 
 call_stmt
   : lvalue EQUAL IDENTIFIER LPAREN arg_list RPAREN
-      { ACT(if (c.call($3, $5)) c.assignment($1); c.FaseDeclaracion = 4); }
+      { ACT(p.call($3, $5); p.assignment($1); p.fase = FaseDeclaracion::Llamada); }
   | IDENTIFIER LPAREN arg_list RPAREN
-      { ACT(if (c.call($1, $3)) c.popResult($1); c.FaseDeclaracion = 4); }
+      { ACT(p.call($1, $3); p.popResult($1); p.fase = FaseDeclaracion::Llamada); }
   ;
 
 arg_list
-  : %empty { $$ = TOperando{}; $$.Nombre = "0"; }
-  | arg_list COMMA arg { $$ = c.countNext(std::move($1)); }
-  | arg { $$ = c.countFirst(std::move($1)); }
+  : %empty { $$ = Valor{}; $$.Nombre = "0"; }
+  | arg_list COMMA arg { $$ = p.countNext($1); }
+  | arg { $$ = p.countFirst($1); }
   ;
 
 arg
-  : REALNUMBER { ACT($$ = c.callArgument(std::move($1), Argumento::Real)); }
-  | NUMBER { ACT($$ = c.callArgument(std::move($1), Argumento::Entero)); }
-  | IDENTIFIER { ACT($$ = c.callArgument(std::move($1), Argumento::Nombre)); }
+  : REALNUMBER { ACT($$ = p.callArgument($1, Argumento::Real)); }
+  | NUMBER { ACT($$ = p.callArgument($1, Argumento::Entero)); }
+  | IDENTIFIER { ACT($$ = p.callArgument($1, Argumento::Nombre)); }
   ;
 
 /* One marker serves both forms of SUB: two identical empty rules at the same place
    would only add a reduce/reduce conflict. */
-routine_mark: %empty { ACT(c.subStart($0)); };
+routine_mark: %empty { ACT(p.subStart($0)); };
 
 routine_def
   : SUB IDENTIFIER routine_mark LPAREN param_list RPAREN stmt_list ENDSUB
-      { ACT(c.subEnd($2, $8)); }
-  | SUB IDENTIFIER routine_mark stmt_list ENDSUB { ACT(c.subEnd($2, $5)); }
+      { ACT(p.subEnd($2, $8)); }
+  | SUB IDENTIFIER routine_mark stmt_list ENDSUB { ACT(p.subEnd($2, $5)); }
   ;
 
 param_list
@@ -219,59 +215,49 @@ param_list
   ;
 
 param
-  : IDENTIFIER AS INTEGER { ACT(c.parameter(std::move($1), kTipoInteger)); }
-  | IDENTIFIER AS CHAR { ACT(c.parameter(std::move($1), kTipoChar)); }
-  | IDENTIFIER AS BYTE { ACT(c.parameter(std::move($1), kTipoByte)); }
-  | IDENTIFIER AS FLOAT { ACT(c.parameter(std::move($1), kTipoFloat)); }
-  | IDENTIFIER AS LONG { ACT(c.parameter(std::move($1), kTipoLong)); }
+  : IDENTIFIER AS INTEGER { ACT(p.parameter($1, kTipoInteger)); }
+  | IDENTIFIER AS CHAR { ACT(p.parameter($1, kTipoChar)); }
+  | IDENTIFIER AS BYTE { ACT(p.parameter($1, kTipoByte)); }
+  | IDENTIFIER AS FLOAT { ACT(p.parameter($1, kTipoFloat)); }
+  | IDENTIFIER AS LONG { ACT(p.parameter($1, kTipoLong)); }
   ;
 
 assign_stmt: assignment;
 
-assignment: lvalue EQUAL expression { ACT(c.assignment($1)); };
+assignment: lvalue EQUAL expression { ACT(p.assignment($1)); };
 
 lvalue
-  : IDENTIFIER LBRACKET expr RBRACKET { ACT($$ = c.variableReference(std::move($1), true)); }
-  | IDENTIFIER { ACT($$ = c.variableReference(std::move($1), false)); }
+  : IDENTIFIER LBRACKET expr RBRACKET { ACT($$ = p.variableReference($1, true)); }
+  | IDENTIFIER { ACT($$ = p.variableReference($1, false)); }
   ;
 
 expression: expr;
 
 expr
-  : NUMBER { ACT($$ = c.integerLiteral(std::move($1))); }
-  | lvalue { ACT($$ = c.nameOperand(std::move($1))); }
-  | expr PLUS expr { ACT(c.arithmetic($2, op::ADD, "+")); }
-  | expr PERCENT expr { ACT(c.arithmetic($2, op::MOD, "%")); }
-  | expr MINUS expr { ACT(c.arithmetic($2, op::SUB, "-")); }
-  | expr TIMES expr { ACT(c.arithmetic($2, op::MUL, "*")); }
-  | expr SLASH expr { ACT(c.arithmetic($2, op::DIV, "/")); }
-  | MINUS expr %prec UMINUS { ACT(c.arithmetic($1, op::MENOS1, "--")); }
+  : NUMBER { ACT($$ = p.integerLiteral($1)); }
+  | lvalue { ACT($$ = p.nameOperand($1)); }
+  | expr PLUS expr { ACT(p.arithmetic($2, op::ADD, "+")); }
+  | expr PERCENT expr { ACT(p.arithmetic($2, op::MOD, "%")); }
+  | expr MINUS expr { ACT(p.arithmetic($2, op::SUB, "-")); }
+  | expr TIMES expr { ACT(p.arithmetic($2, op::MUL, "*")); }
+  | expr SLASH expr { ACT(p.arithmetic($2, op::DIV, "/")); }
+  | MINUS expr %prec UMINUS { ACT(p.arithmetic($1, op::MENOS1, "--")); }
   | expr CARET expr
-  | LPAREN expr RPAREN { $$ = std::move($2); }
-  | REALNUMBER { ACT($$ = c.realLiteral(std::move($1))); }
+  | LPAREN expr RPAREN { $$ = $2; }
+  | REALNUMBER { ACT($$ = p.realLiteral($1)); }
   ;
 
 %%
 
-// A token's value is its text and line, the rest of the record empty. Both are copied
-// into the record the parser keeps reusing, which costs less than moving whole records.
-int veltra_lex(TOperando* value, Compiler& c) {
-  const int token = c.scanner.nextToken();
-  const TOperando& scanned = c.scanner.value();
-  value->Linea = scanned.Linea;
-  value->Columna = scanned.Columna;
-  value->Nombre = scanned.Nombre;
-  value->Clase = value->Tipo = 0;
-  value->Parametros.clear();
-  value->Bloque = value->Offset = value->TamElemento = value->NumElementos = 0;
-  value->NumParametros = 0;
-  value->Alias.clear();
+int veltra_lex(Valor* value, Parser& p) {
+  const int token = p.scanner().nextToken();
+  *value = p.scanner().value();
   return token < 0 ? 0 : token;
 }
 
-void veltra_error(Compiler& c, const char* message) {
+void veltra_error(Parser& p, const char* message) {
   const std::string_view text(message);
-  c.syntaxError(text == "memory exhausted" ? "yyparse stack overflow" : text);
+  p.syntaxError(text == "memory exhausted" ? "yyparse stack overflow" : text);
 }
 
-int veltra::compiler::Compiler::Parse() { return veltra_parse(*this) == 0 ? 0 : 1; }
+int veltra::compiler::Parser::Parse() { return veltra_parse(*this) == 0 ? 0 : 1; }

@@ -44,7 +44,8 @@ int32_t cellValue(std::string_view text) {
 // (list()), so a byte costs only its store.
 class Writer {
  public:
-  Writer(ImagenPrograma& imagen, int32_t limite, std::vector<std::string>& memo)
+  // memo null: no listing.
+  Writer(ImagenPrograma& imagen, int32_t limite, std::vector<std::string>* memo)
       : imagen_(imagen),
         limite_(std::min(limite, ImagenPrograma::kTamano - 2)),
         memo_(memo),
@@ -72,12 +73,17 @@ class Writer {
 
   // Adds a data line for every complete byte pair written since the last call.
   void list() {
+    if (memo_ == nullptr) return;
     const int32_t fin = imagen_.FinImagen;
     for (; listed_ + 1 < fin; listed_ += 2) {
       const auto at = static_cast<size_t>(listed_);
       const DataText text = dataText(imagen_.bytes[at + 1], imagen_.bytes[at]);
-      memo_.emplace_back(text.data(), text.size());
+      memo_->emplace_back(text.data(), text.size());
     }
+  }
+  // The empty line after an instruction.
+  void separate() {
+    if (memo_ != nullptr) memo_->emplace_back();
   }
 
   bool full() const { return overflow_ || imagen_.FinImagen >= limite_; }
@@ -88,7 +94,7 @@ class Writer {
  private:
   ImagenPrograma& imagen_;
   int32_t limite_;
-  std::vector<std::string>& memo_;
+  std::vector<std::string>* memo_;
   int32_t inicio_;
   int32_t listed_;  // the first byte not yet in the listing
   uint8_t checksum_ = 0;
@@ -138,20 +144,21 @@ bool Compiler::BtnGeneraCodigosHexaClick(const project::ProjectModel& model,
                                          const AjustesImagen& ajustes, ImagenPrograma& imagen) {
   std::vector<TOperando*> cadenas;
   size_t cadenaBytes = 0;
-  for (int k = 1; k <= TablaSimbolos.count(); ++k) {
-    if (TablaSimbolos[k].Tipo != kTipoCadena) continue;
-    cadenas.push_back(&TablaSimbolos[k]);
-    cadenaBytes += 1 + TablaSimbolos[k].Nombre.size();
+  for (int k = 1; k <= symbols_.TablaSimbolos.count(); ++k) {
+    if (symbols_.TablaSimbolos[k].Tipo != kTipoCadena) continue;
+    cadenas.push_back(&symbols_.TablaSimbolos[k]);
+    cadenaBytes += 1 + symbols_.TablaSimbolos[k].Nombre.size();
   }
-  Memo1.clear();
+  resultado_.Memo1.clear();
+  // The clipboard takes the listing's text.
+  const bool listed = listings.memo || ajustes.CopyHexToClipBoard;
   imagen.InicioImagen = imagen.FinImagen =
       std::clamp(ajustes.InicioBasic, 0, ImagenPrograma::kTamano);
-  Writer w(imagen, ajustes.InicioBios, Memo1);
+  Writer w(imagen, ajustes.InicioBios, listed ? &resultado_.Memo1 : nullptr);
   auto fail = [&] {
     w.list();
-    Compilador.emplace_back(">>>>>> Programa demasiado grande. ");
-    FalloCompilacion = true;
-    Diagnosticos.push_back({0, 0, "Programa demasiado grande."});
+    resultado_.Compilador.emplace_back(">>>>>> Programa demasiado grande. ");
+    resultado_.fallo({0, 0, "Programa demasiado grande."});
     imagen.FinImagen = imagen.InicioImagen;
     ui_.processEvents();
     return false;
@@ -160,18 +167,18 @@ bool Compiler::BtnGeneraCodigosHexaClick(const project::ProjectModel& model,
   w.emit(0);
   w.emit(0);
   w.resetChecksum();
-  emitHeader(w, model, ListaFinal.size());
+  emitHeader(w, model, resultado_.ListaFinal.size());
   w.list();
   // What follows the header, known in advance: a line per two bytes (7 per instruction,
   // the strings, checksum and pad) and an empty one after each instruction.
-  const size_t n = ListaFinal.size();
-  Memo1.reserve(Memo1.size() + n + (7 * n + cadenaBytes + 4) / 2);
-  InicioInstrucciones = imagen.FinImagen;
+  const size_t n = resultado_.ListaFinal.size();
+  if (listed) resultado_.Memo1.reserve(resultado_.Memo1.size() + n + (7 * n + cadenaBytes + 4) / 2);
+  resultado_.InicioInstrucciones = imagen.FinImagen;
   if (w.full()) return fail();
-  for (const TCodigoFinal& f : ListaFinal) {
+  for (const TCodigoFinal& f : resultado_.ListaFinal) {
     emitInstruction(w, f);
     w.list();
-    Memo1.emplace_back();
+    w.separate();
     if (w.full()) return fail();
   }
 
@@ -195,15 +202,15 @@ bool Compiler::BtnGeneraCodigosHexaClick(const project::ProjectModel& model,
       static_cast<uint8_t>((longitud >> 8) & 0xFF);
   const DataText primera =
       dataText(static_cast<uint8_t>((longitud >> 8) & 0xFF), static_cast<uint8_t>(longitud & 0xFF));
-  Memo1.front().assign(primera.data(), primera.size());
+  if (listed) resultado_.Memo1.front().assign(primera.data(), primera.size());
   w.emit(w.checksum(), false);
   if (w.pending()) w.emit(0, false);
   w.list();
 
   if (ajustes.CopyHexToClipBoard) {
     std::string texto;
-    texto.reserve(Memo1.size() * 14);
-    for (const std::string& line : Memo1) texto.append(line).append("\r\n");
+    texto.reserve(resultado_.Memo1.size() * 14);
+    for (const std::string& line : resultado_.Memo1) texto.append(line).append("\r\n");
     ui_.copyToClipboard(texto);
   }
   return true;

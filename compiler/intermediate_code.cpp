@@ -4,9 +4,15 @@
 
 namespace veltra::compiler {
 
-void listarIntermedio(std::vector<TCodigoIntermedio>& lista, std::vector<std::string>& lines,
+void listarIntermedio(std::vector<TCodigoIntermedio>& lista, std::vector<std::string>* lines,
                       LineRecycler& lineas) {
-  lines.reserve(lines.size() + lista.size());
+  if (lines == nullptr) {
+    for (TCodigoIntermedio& codigo : lista) {
+      if (codigo.Codigo >= kPrimerPseudo) codigo.Operando.Linea = 0;
+    }
+    return;
+  }
+  lines->reserve(lines->size() + lista.size());
   LineText text;
   for (TCodigoIntermedio& codigo : lista) {
     text.clear();
@@ -18,7 +24,7 @@ void listarIntermedio(std::vector<TCodigoIntermedio>& lista, std::vector<std::st
           codigo.Codigo < kMnemonicos.size() ? kMnemonicos[codigo.Codigo] : std::string_view();
       text.put("Linea ").number(codigo.Operando.Linea).put(" ").put(mnemonico).put(" ");
     }
-    text.put(codigo.Operando.Nombre).addTo(lines, lineas);
+    text.put(codigo.Operando.Nombre).addTo(*lines, lineas);
   }
 }
 

@@ -70,15 +70,17 @@ inline constexpr std::array<std::string_view, 29> kMnemonicos = {
     "LOAD@", "RET",  "CALL", "POP",    "%",   "MENOS1", "CALL_LIB", "PRINT", "EnviaSms",
 };
 
+// One intermediate instruction. Etiqueta is the construct number of an IF, WHILE or FOR
+// marker (the number in its name), which final code resolves its jumps by.
 struct TCodigoIntermedio {
   uint8_t Codigo = 0;
+  int32_t Etiqueta = 0;
   TOperando Operando;
-  std::string Texto;
 };
 
-// Appends the "Código intermedio" pane's lines; structured pseudo-instructions get line 0
-// in the list itself, as final code expects.
-void listarIntermedio(std::vector<TCodigoIntermedio>& lista, std::vector<std::string>& lines,
+// Appends the "Código intermedio" pane's lines (unless lines is null); structured
+// pseudo-instructions get line 0 in the list itself, as final code expects.
+void listarIntermedio(std::vector<TCodigoIntermedio>& lista, std::vector<std::string>* lines,
                       LineRecycler& lineas);
 
 }  // namespace veltra::compiler

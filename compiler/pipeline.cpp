@@ -1,28 +1,18 @@
 // The compile command: resets, loads the symbols, parses, routes the messages to the
 // panes and writes the intermediate listing.
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <string>
 
 #include "compiler/compiler.h"
 #include "compiler/text.h"
+#include "util/clock_text.h"
 #include "util/text_encoding.h"
 
 namespace veltra::compiler {
 
 namespace {
-
-std::string horaLocal() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
-}
 
 // Lines as a text box splits them: at CR LF, LF or CR.
 template <typename Fn>
@@ -79,101 +69,97 @@ Diagnostico endOfText(std::string_view text) {
 }  // namespace
 
 Compiler::Compiler(util::UserInterface& ui)
-    : hora(horaLocal), scanner(ListaMensajes, ui), ui_(ui) {}
-
-void Compiler::modal(std::string_view text) {
-  ui_.showMessage(util::cp1252ToUtf8(text));
-}
-
-void Compiler::modalFailure(std::string_view text, const TOperando& donde) {
-  FalloCompilacion = true;
-  Diagnosticos.push_back({donde.Linea, donde.Columna, std::string(text)});
-  modal(text);
-}
+    : hora(util::horaLocal),
+      ui_(ui),
+      scanner_(mensajes_.ListaMensajes, ui),
+      symbols_(mensajes_, resultado_, ui, listings),
+      parser_(scanner_, symbols_, mensajes_, listings, lineas_) {}
 
 std::string Compiler::stageLine(std::string_view text) const {
   return hora() + std::string(text);
 }
 
 std::string textoDelEditor(std::string_view text) {
-  // Each break grows by at most one byte, and the last line and the empty one after it
-  // may add four: one allocation for the whole text.
-  const auto breaks =
-      std::count(text.begin(), text.end(), '\n') + std::count(text.begin(), text.end(), '\r');
+  // CR LF breaks stay as they stand, so a run of lines that has them is copied in one
+  // piece; a lone CR or LF becomes CR LF.
   std::string joined;
-  joined.reserve(text.size() + static_cast<size_t>(breaks) + 4);
+  joined.reserve(text.size() + text.size() / 8 + 4);
+  size_t run = 0;        // start of the bytes not yet copied
+  size_t lineStart = 0;  // of the line being read
   std::optional<std::string_view> last;
-  forEachLine(text, false, [&](std::string_view line) {
-    joined.append(line).append("\r\n");
-    last = line;
-  });
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    last = text.substr(lineStart, i - lineStart);
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      lineStart = ++i + 1;
+      continue;
+    }
+    joined.append(text.substr(run, i - run)).append("\r\n");
+    run = lineStart = i + 1;
+  }
+  joined.append(text.substr(run));
+  if (lineStart < text.size()) {
+    last = text.substr(lineStart);
+    joined.append("\r\n");
+  }
   if (last && !isBlank(*last)) joined.append("\r\n");
   return joined;
 }
 
-void Compiler::reiniciar(std::string source) {
-  // Dense code makes about one intermediate instruction per 3 source bytes.
-  const size_t expected = source.size() / 3;
-  Diagnosticos.clear();
-  pendientes_.clear();
-  scanner.setSource(std::move(source));
-  scanner.reset();
-  ContadorEtiquetas = 0;
-  TablaSimbolos.clear();
-  FaseDeclaracion = 0;
-  AmbitoActual = 1;
-  TablaAmbitos[1] = "MAIN";
-  ListaIntermedia.clear();
-  ListaIntermedia.reserve(expected);
-  ListaFinal.clear();
-  abortRequest = false;
-}
-
 void Compiler::reclaimPanes() {
   for (std::vector<std::string>* pane :
-       {&Compilador, &Parser, &CodigoIntermedio, &CodigoFinal, &ListaMensajes}) {
+       {&resultado_.Compilador, &resultado_.Parser, &resultado_.CodigoIntermedio,
+        &resultado_.CodigoFinal, &mensajes_.ListaMensajes}) {
     lineas_.reclaim(*pane);
   }
 }
 
-void Compiler::ListarIntermedio() {
-  lineas_.reclaim(CodigoIntermedio);
-  listarIntermedio(ListaIntermedia, CodigoIntermedio, lineas_);
+void Compiler::liberar() {
+  resultado_.ListaFinal = {};
+  parser_.ListaIntermedia = {};
+  generador_.liberar();
 }
 
 bool Compiler::Compilar(const project::ProjectModel& model, std::string_view source) {
   ui_.processEvents();
   reclaimPanes();
-  Compilador.push_back(stageLine(" ...Compilando..."));
+  std::vector<std::string>& compilador = resultado_.Compilador;
+  compilador.push_back(stageLine(" ...Compilando..."));
   ui_.processEvents();
 
-  reiniciar(textoDelEditor(source));
-  finFuente_ = endOfText(source);
-  CargarSimbolosProyecto(model);
-  RegistrarRutinas();
-  FalloCompilacion = false;
+  resultado_.Diagnosticos.clear();
+  resultado_.ListaFinal.clear();
+  scanner_.setSource(textoDelEditor(source));
+  scanner_.reset();
+  mensajes_.clear();
+  parser_.reiniciar(endOfText(source));
+  symbols_.TablaSimbolos.clear();
+  symbols_.CargarSimbolosProyecto(model);
+  symbols_.RegistrarRutinas();
+  resultado_.FalloCompilacion = false;
 
   int parsed = 1;
   try {
-    parsed = Parse();
+    parsed = parser_.Parse();
   } catch (const ScannerError& e) {
-    Diagnosticos.push_back({e.linea, e.columna, e.what()});
+    resultado_.Diagnosticos.push_back({e.linea, e.columna, e.what()});
     throw;
   }
   // The messages reach the panes now, and with them their diagnostics.
-  Diagnosticos.insert(Diagnosticos.end(), pendientes_.begin(), pendientes_.end());
-  pendientes_.clear();
+  for (Diagnostico& d : mensajes_.publish()) resultado_.Diagnosticos.push_back(std::move(d));
   if (parsed != 0) {
-    lineas_.reclaim(Compilador);
-    route(ListaMensajes, Compilador, Parser, lineas_);
-    Compilador.emplace_back("====================");
-    Compilador.push_back(hora() + "      Fallo");
+    lineas_.reclaim(compilador);
+    route(mensajes_.ListaMensajes, compilador, resultado_.Parser, lineas_);
+    compilador.emplace_back("====================");
+    compilador.push_back(hora() + "      Fallo");
     return false;
   }
-  route(ListaMensajes, Compilador, Parser, lineas_);
-  if (FalloCompilacion) return false;
-  Compilador.push_back(stageLine(" Sintaxis Comprobada"));
-  ListarIntermedio();
+  route(mensajes_.ListaMensajes, compilador, resultado_.Parser, lineas_);
+  if (resultado_.FalloCompilacion) return false;
+  compilador.push_back(stageLine(" Sintaxis Comprobada"));
+  lineas_.reclaim(resultado_.CodigoIntermedio);
+  listarIntermedio(parser_.ListaIntermedia,
+                   listings.intermediate ? &resultado_.CodigoIntermedio : nullptr, lineas_);
   return true;
 }
 

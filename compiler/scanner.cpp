@@ -150,7 +150,8 @@ void Scanner::reset() {
   lineStart_ = 0;
   tokenLine_ = tokenColumn_ = 1;
   atEnd_ = false;
-  value_ = TOperando{};
+  value_ = Valor{};
+  texts_.clear();
 }
 
 void Scanner::markToken(size_t start) {
@@ -256,21 +257,27 @@ int Scanner::nextToken() {
   position_ = start + length;
   markToken(start);
   value_.Columna = tokenColumn_;
+  value_.Linea = lines_ + 1;
   // A keyword keeps its text as written, a name is upper case, and a CR in a literal
-  // reads as a space. Values are short: push_back stays inline where assign() calls out.
+  // reads as a space: the text is the source's own unless one of these changes it.
+  const std::string_view text(s + start, std::min(length, kMaxNombre));
   const bool upperCase = token == tok::IDENTIFIER;
-  std::string& name = value_.Nombre;
-  name.clear();
-  for (const char* p = s + start; p != s + start + std::min(length, kMaxNombre); ++p) {
-    char ch = *p;
+  const auto changed = [&](char ch) { return ch == '\r' || (upperCase && ch >= 'a' && ch <= 'z'); };
+  if (std::none_of(text.begin(), text.end(), changed)) {
+    value_.Nombre = text;
+    return token;
+  }
+  char* name = texts_.allocate(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char ch = text[i];
     if (ch == '\r') {
       ch = ' ';
     } else if (upperCase && ch >= 'a' && ch <= 'z') {
       ch = static_cast<char>(ch - 'a' + 'A');
     }
-    name.push_back(ch);
+    name[i] = ch;
   }
-  value_.Linea = lines_ + 1;
+  value_.Nombre = std::string_view(name, text.size());
   return token;
 }
 

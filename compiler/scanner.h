@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compiler/operand.h"
+#include "compiler/text_store.h"
 #include "util/user_interface.h"
 
 namespace veltra::compiler {
@@ -40,8 +41,9 @@ class Scanner {
   // The next token number, 0 at the end of input.
   int nextToken();
 
-  // The token's value, which the parser copies; only Nombre and Linea are ever set.
-  const TOperando& value() const { return value_; }
+  // The token's value, which the parser copies: its text (in the source, or in the
+  // scanner's store when it differs from it), line and column. Valid until the next reset.
+  const Valor& value() const { return value_; }
 
   // Characters read and not given back.
   int64_t consumed() const { return static_cast<int64_t>(position_); }
@@ -68,7 +70,8 @@ class Scanner {
   int32_t tokenLine_ = 1;
   int32_t tokenColumn_ = 1;
   bool atEnd_ = false;
-  TOperando value_;
+  Valor value_;
+  TextStore texts_;  // names upper-cased, literals with a CR
 };
 
 }  // namespace veltra::compiler

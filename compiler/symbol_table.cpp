@@ -26,7 +26,7 @@ void SymbolTable::clear() {
 int SymbolTable::append(TOperando entry) {
   const int k = count() + 1;
   index_[entry.Nombre].asName.push_back(k);
-  if (!entry.Alias.empty()) index_[entry.Alias].asAlias.push_back(k);
+  if (!entry.Alias.empty()) index_[std::string(entry.Alias.view())].asAlias.push_back(k);
   entries_.push_back(std::move(entry));
   return k;
 }

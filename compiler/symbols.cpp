@@ -1,9 +1,10 @@
 // Symbol table operations of the compiler: insertion with its checks, lookups, the
 // built-in routines, the project's symbols and the symbol listing.
+#include "compiler/symbols.h"
+
 #include <string>
 
 #include "compiler/builtins.h"
-#include "compiler/compiler.h"
 #include "compiler/text.h"
 #include "util/text_encoding.h"
 
@@ -32,11 +33,20 @@ std::string nombreDeProyecto(std::string_view utf8) {
 
 }  // namespace
 
-void Compiler::Insert(TOperando record, uint8_t bloque, uint8_t offset) {
-  if (abortRequest) return;
+Symbols::Symbols(Mensajes& mensajes, Resultado& resultado, util::UserInterface& ui,
+                 const Listings& listings)
+    : mensajes_(mensajes), resultado_(resultado), ui_(ui), listings_(listings) {}
+
+void Symbols::modalFailure(std::string_view text, Lugar donde) {
+  resultado_.fallo({donde.linea, donde.columna, std::string(text)});
+  ui_.showMessage(util::cp1252ToUtf8(text));
+}
+
+void Symbols::Insert(TOperando record, uint8_t bloque, uint8_t offset) {
+  if (mensajes_.abortRequest) return;
   if (TablaSimbolos.findByName(record.Nombre)) {
     if (record.Clase != kClaseConstante) {
-      Report(record, "Error 8: Nombre duplicado " + record.Nombre);
+      mensajes_.Report(record.lugar(), "Error 8: Nombre duplicado " + record.Nombre);
       return;
     }
     // A string constant is stored once; other literals at every occurrence.
@@ -50,23 +60,23 @@ void Compiler::Insert(TOperando record, uint8_t bloque, uint8_t offset) {
   record.Bloque = bloque;
   record.Offset = offset;
   if (TablaSimbolos.full()) {
-    modalFailure("Excedido el numero de elementos de actualtabla", record);
-    abortRequest = true;
+    modalFailure("Excedido el numero de elementos de actualtabla", record.lugar());
+    mensajes_.abortRequest = true;
     return;
   }
   TablaSimbolos.append(std::move(record));
 }
 
-void Compiler::AddParameter(const TOperando& record) {
-  if (abortRequest || TablaSimbolos.count() == 0) return;
+void Symbols::AddParameter(const TOperando& record) {
+  if (mensajes_.abortRequest || TablaSimbolos.count() == 0) return;
   TOperando& rutina = TablaSimbolos.last();
   if (rutina.NumParametros >= kMaxParametros) {
-    Report(record, "Error 13: Alcanzado el numero maximo de parametros.");
+    mensajes_.Report(record.lugar(), "Error 13: Alcanzado el numero maximo de parametros.");
     return;
   }
   for (const TParametro& parametro : rutina.Parametros) {
     if (parametro.Nombre == record.Nombre) {
-      Report(record, "Error 14: Variable local repetida");
+      mensajes_.Report(record.lugar(), "Error 14: Variable local repetida");
       return;
     }
   }
@@ -74,9 +84,10 @@ void Compiler::AddParameter(const TOperando& record) {
   ++rutina.NumParametros;
 }
 
-std::optional<int32_t> Compiler::parameterType(std::string_view nombre) const {
-  if (AmbitoActual <= 1) return std::nullopt;
-  for (int k : TablaSimbolos.allNamed(TablaAmbitos[static_cast<size_t>(AmbitoActual)])) {
+std::optional<int32_t> Symbols::parameterType(std::string_view nombre,
+                                              std::string_view ambito) const {
+  if (ambito.empty()) return std::nullopt;
+  for (int k : TablaSimbolos.allNamed(ambito)) {
     const TOperando& rutina = TablaSimbolos[k];
     for (const TParametro& parametro : rutina.Parametros) {
       if (parametro.Nombre == nombre) return parametro.Tipo;
@@ -86,53 +97,58 @@ std::optional<int32_t> Compiler::parameterType(std::string_view nombre) const {
 }
 
 // The entry a name stands for as a value; a missing name or a routine is reported.
-const TOperando* Compiler::valueEntry(const TOperando& nombre, std::string_view undeclared,
-                                      std::string_view invalid, std::string_view invalidEnd) {
-  const std::optional<int> k = TablaSimbolos.findByNameOrAlias(nombre.Nombre);
+const TOperando* Symbols::valueEntry(std::string_view nombre, Lugar donde,
+                                     std::string_view undeclared, std::string_view invalid,
+                                     std::string_view invalidEnd) {
+  const std::optional<int> k = TablaSimbolos.findByNameOrAlias(nombre);
   if (!k) {
-    ReportSinLinea(nombre, std::string(undeclared) + nombre.Nombre + " no declarada");
+    mensajes_.ReportSinLinea(donde,
+                             std::string(undeclared) + std::string(nombre) + " no declarada");
     return nullptr;
   }
   const TOperando& entrada = TablaSimbolos[*k];
   if (entrada.Clase == kClaseConstante || entrada.Clase == kClaseVariable) return &entrada;
-  ReportSinLinea(nombre, std::string(invalid) + nombre.Nombre + std::string(invalidEnd));
+  mensajes_.ReportSinLinea(donde,
+                           std::string(invalid) + std::string(nombre) + std::string(invalidEnd));
   return nullptr;
 }
 
-Compiler::ClaseYTipo Compiler::claseYTipo(const TOperando& nombre, bool tipoPrimero) {
-  if (abortRequest) return {};
-  if (const auto tipo = parameterType(nombre.Nombre)) return {kClaseVariable, *tipo};
+Symbols::ClaseYTipo Symbols::claseYTipo(std::string_view nombre, Lugar donde, bool tipoPrimero,
+                                        std::string_view ambito) {
+  if (mensajes_.abortRequest) return {};
+  if (const auto tipo = parameterType(nombre, ambito)) return {kClaseVariable, *tipo};
   static const std::string kNoValido = sb(" no válido");
   const TOperando* e =
-      tipoPrimero ? valueEntry(nombre, "Error 9: Variable ", "Error 10: Tipo de ", " no valido")
-                  : valueEntry(nombre, "Error 11: Variable ", "Error 12: Tipo de ", kNoValido);
+      tipoPrimero
+          ? valueEntry(nombre, donde, "Error 9: Variable ", "Error 10: Tipo de ", " no valido")
+          : valueEntry(nombre, donde, "Error 11: Variable ", "Error 12: Tipo de ", kNoValido);
   if (!e) return {};
   return {e->Clase, e->Tipo};
 }
 
-int32_t Compiler::tipoDe(const TOperando& nombre) {
-  return claseYTipo(nombre, true).tipo;
+int32_t Symbols::tipoDe(std::string_view nombre, Lugar donde, std::string_view ambito) {
+  return claseYTipo(nombre, donde, true, ambito).tipo;
 }
 
-int32_t Compiler::claseDe(const TOperando& nombre) {
-  return claseYTipo(nombre, false).clase;
+int32_t Symbols::claseDe(std::string_view nombre, Lugar donde, std::string_view ambito) {
+  return claseYTipo(nombre, donde, false, ambito).clase;
 }
 
-std::string Compiler::valorConstante(const TOperando& nombre) {
-  if (abortRequest) return {};
-  if (const std::optional<int> k = TablaSimbolos.findByAlias(nombre.Nombre)) {
+std::string Symbols::valorConstante(std::string_view nombre, Lugar donde) {
+  if (mensajes_.abortRequest) return {};
+  if (const std::optional<int> k = TablaSimbolos.findByAlias(nombre)) {
     return TablaSimbolos[*k].Nombre;
   }
-  ReportSinLinea(nombre, "Error : Cte " + nombre.Nombre + " no declarada");
+  mensajes_.ReportSinLinea(donde, "Error : Cte " + std::string(nombre) + " no declarada");
   return {};
 }
 
-std::optional<int> Compiler::buscarRutina(std::string_view nombre) const {
-  if (abortRequest) return std::nullopt;
+std::optional<int> Symbols::buscarRutina(std::string_view nombre) const {
+  if (mensajes_.abortRequest) return std::nullopt;
   return TablaSimbolos.findByName(nombre);
 }
 
-void Compiler::RegistrarRutinas() {
+void Symbols::RegistrarRutinas() {
   for (const RutinaIntegrada& rutina : kRutinasIntegradas) {
     TOperando record;
     record.Nombre = cut(upper(rutina.nombre), kMaxNombre);
@@ -147,7 +163,7 @@ void Compiler::RegistrarRutinas() {
   }
 }
 
-void Compiler::CargarSimbolosProyecto(const project::ProjectModel& model) {
+void Symbols::CargarSimbolosProyecto(const project::ProjectModel& model) {
   for (const project::VariableTable* tabla : {&model.SGChar, &model.SGByte, &model.SGInteger,
                                               &model.SGLong, &model.SGFloat, &model.SGPtosZur}) {
     for (size_t s = 0; s < tabla->size(); ++s) {
@@ -185,7 +201,8 @@ void Compiler::CargarSimbolosProyecto(const project::ProjectModel& model) {
     if (e.Clase != kClaseVariable || e.Bloque != kSinSituar || e.Offset != kSinSituar) continue;
     const int tam = e.TamElemento * e.NumElementos;
     if (siguiente + tam > 255) {
-      modal("Memoria llena");
+      // The variables left unplaced would address memory the program does not own.
+      modalFailure("Memoria llena", e.lugar());
       return;
     }
     e.Bloque = 6;
@@ -195,7 +212,9 @@ void Compiler::CargarSimbolosProyecto(const project::ProjectModel& model) {
   ListarSimbolos();
 }
 
-void Compiler::ListarSimbolos() {
+void Symbols::ListarSimbolos() {
+  if (!listings_.finalCode) return;
+  std::vector<std::string>& CodigoFinal = resultado_.CodigoFinal;
   CodigoFinal.emplace_back();
   for (int k = 1; k <= TablaSimbolos.count(); ++k) {
     const TOperando& e = TablaSimbolos[k];

@@ -2,31 +2,32 @@
 // line, and a caret under the column.
 #include <string>
 
-#include "compiler/compiler.h"
+#include "compiler/parser.h"
 
 namespace veltra::compiler {
 
-void Compiler::syntaxError(std::string_view message) {
-  const std::string& source = scanner.source();
+void Parser::syntaxError(std::string_view message) {
+  const std::string& source = scanner_.source();
   const int64_t size = static_cast<int64_t>(source.size());
   // Character at 1-based position p; outside the text there is none.
   auto at = [&](int64_t p) {
     return p >= 1 && p <= size ? source[static_cast<size_t>(p - 1)] : '\0';
   };
 
-  const int64_t n = scanner.consumed();
+  const int64_t n = scanner_.consumed();
   int64_t c = n;
   while (c > 0 && at(c - 1) != '\r') --c;
   const int64_t column = n - c;
 
   // The offending token is the look-ahead, the last one scanned.
   Diagnostico d =
-      scanner.atEnd() ? finFuente_ : Diagnostico{scanner.tokenLine(), scanner.tokenColumn(), {}};
+      scanner_.atEnd() ? fin_ : Diagnostico{scanner_.tokenLine(), scanner_.tokenColumn(), {}};
   d.texto = message;
-  pendientes_.push_back(std::move(d));
+  mensajes_.note(std::move(d));
 
+  std::vector<std::string>& ListaMensajes = mensajes_.ListaMensajes;
   ListaMensajes.push_back(std::string(message) + ": character  " + std::to_string(n) + " linea " +
-                          std::to_string(scanner.lines() + 1) + " char " + std::to_string(column));
+                          std::to_string(scanner_.lines() + 1) + " char " + std::to_string(column));
   std::string text;
   for (int64_t p = c + 1; p <= size && at(p) != '\r' && at(p) != '\0'; ++p) text += at(p);
   ListaMensajes.push_back(text + " ");

@@ -112,7 +112,7 @@ int32_t ExecutionControl::IndiceSiguienteLinea(const std::vector<compiler::TCodi
                                                int linea) {
   if (lista == nullptr || lista->empty()) return 1;
   for (size_t k = 0; k < lista->size(); ++k) {
-    if (compiler::lineaComoEntero((*lista)[k].Linea) > linea) return static_cast<int32_t>(k + 1);
+    if ((*lista)[k].Linea > linea) return static_cast<int32_t>(k + 1);
   }
   return static_cast<int32_t>(lista->size() + 1);
 }

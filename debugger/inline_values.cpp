@@ -20,7 +20,7 @@ std::map<int, std::string> ValoresEnLineas(const std::vector<compiler::TCodigoFi
     for (const compiler::TCodigoFinal& i : lista) {
       if (i.Codigo == compiler::op::STORE && i.Modo == compiler::kModoGlobal &&
           i.Bloque == static_cast<uint8_t>(*bloque) && i.Offset == static_cast<uint8_t>(*offset)) {
-        if (const int linea = compiler::lineaComoEntero(i.Linea); linea > 0) lineas.insert(linea);
+        if (i.Linea > 0) lineas.insert(i.Linea);
       }
     }
     const std::string texto = util::cp1252ToUtf8(row->nombre) + " = " + row->valor;

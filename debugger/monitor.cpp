@@ -1,12 +1,12 @@
 #include "debugger/monitor.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "compiler/final_code.h"
 #include "debugger/typed_value.h"
 #include "link/controller_link.h"
 #include "link/memory_map.h"
+#include "util/clock_text.h"
 #include "util/ini_file.h"
 #include "util/strict_int.h"
 
@@ -18,15 +18,6 @@ constexpr const char* kSinConexion = "No esta conectado con el regulador\r\nF10 
 constexpr int32_t kDelayEntreTransmisiones = 100;
 constexpr int kGlyphLineaActual = 1;
 constexpr int kEstadoDesconocido = 100;
-
-std::string HoraLocal() {
-  const std::time_t t = std::time(nullptr);
-  std::tm hora{};
-  localtime_r(&t, &hora);
-  char texto[16];
-  std::snprintf(texto, sizeof texto, "%02d:%02d:%02d", hora.tm_hour, hora.tm_min, hora.tm_sec);
-  return texto;
-}
 
 bool EnBlanco(std::string_view texto) {
   return util::trimBlanks(texto).empty();
@@ -54,7 +45,7 @@ std::string TextoPc(const std::string& pc, int linea) {
 Monitor::Monitor(EstadoDepurador& estado, const link::Comunicaciones& com,
                  project::ProjectModel& model, DebugCalls& calls, DebugUi& ui,
                  ExecutionControl& control, EnviarTramaFn enviar)
-    : horaPC(HoraLocal),
+    : horaPC(util::horaLocal),
       estado_(estado),
       com_(com),
       model_(model),

@@ -19,7 +19,6 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
-#include <QTime>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -27,6 +26,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "link/image_settings.h"
 #include "shell/about_box.h"
 #include "shell/compile_panes.h"
 #include "shell/comunicaciones_window.h"
@@ -364,14 +364,8 @@ void MainWindow::refreshProjectTree() {
 // --- Compile ---
 
 compiler::AjustesImagen MainWindow::ajustesImagen() const {
-  compiler::AjustesImagen ajustes;
-  auto address = [&](std::string_view key, int32_t fallback) {
-    const auto value = util::parseStrictInt(utiles_.LeerSetting("parametros", key).value_or(""));
-    return value && *value >= 0 && *value <= 65535 ? *value : fallback;
-  };
-  ajustes.InicioBasic = address("Inicio_Basic", ajustes.InicioBasic);
-  ajustes.InicioBios = address("Inicio_Bios", ajustes.InicioBios);
-  ajustes.CopyHexToClipBoard = copyHex_;
+  compiler::AjustesImagen ajustes = link::LeerAjustesImagen(utiles_);
+  ajustes.CopyHexToClipBoard = copyHex_;  // as the window read it at start-up
   return ajustes;
 }
 
@@ -389,11 +383,10 @@ void MainWindow::compilarExecute() {
   QCoreApplication::processEvents();
   panes_->showCompilador();
   panes_->clearAll();
-  panes_->compilador()->appendPlainText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
-                                        QStringLiteral(" ...Compilando..."));
+  compiler::Compiler& c = *compiler_;
+  panes_->compilador()->appendPlainText(qt(c.hora() + " ...Compilando..."));
   QCoreApplication::processEvents();
 
-  compiler::Compiler& c = *compiler_;
   std::optional<std::string> failure;
   try {
     c.CompilarPrograma(project_, form->sourceBytes(), ajustesImagen(),
@@ -401,11 +394,12 @@ void MainWindow::compilarExecute() {
   } catch (const std::exception& e) {
     failure = e.what();
   }
-  CompilePanes::setLines(panes_->compilador(), c.Compilador);
-  CompilePanes::setLines(panes_->parser(), c.Parser);
-  CompilePanes::setLines(panes_->intermedio(), c.CodigoIntermedio);
-  CompilePanes::setLines(panes_->final(), c.CodigoFinal);
-  CompilePanes::setLines(memo1_, c.Memo1);
+  const compiler::Resultado& r = c.resultado();
+  CompilePanes::setLines(panes_->compilador(), r.Compilador);
+  CompilePanes::setLines(panes_->parser(), r.Parser);
+  CompilePanes::setLines(panes_->intermedio(), r.CodigoIntermedio);
+  CompilePanes::setLines(panes_->final(), r.CodigoFinal);
+  CompilePanes::setLines(memo1_, r.Memo1);
   if (failure) ui_->showMessage(*failure);
 }
 
@@ -521,11 +515,7 @@ void MainWindow::salir() {
   setWindowTitle(windowTitle() + QStringLiteral(" SALIR"));
   closing_ = true;
   debugger_->setClosing();
-  compiler_->ListaFinal.clear();
-  QCoreApplication::processEvents();
-  compiler_->ListaIntermedia.clear();
-  QCoreApplication::processEvents();
-  compiler_->ListaSaltos.clear();
+  compiler_->liberar();
   QCoreApplication::processEvents();
   close();
 }

@@ -35,9 +35,9 @@ void MainWindow::buildController() {
   outerSplitter_->addWidget(debugPanel_);
   outerSplitter_->setStretchFactor(2, 0);
 
-  debugger_ = std::make_unique<IdeDebugger>(
-      IdeDebugger::Partes{project_, *comunicaciones_, *calls_.debug, *ui_, *editors_, *debugPanel_,
-                          *statusPanels_[3], *statusPanels_[4], *this, compiler_->ListaFinal});
+  debugger_ = std::make_unique<IdeDebugger>(IdeDebugger::Partes{
+      project_, *comunicaciones_, *calls_.debug, *ui_, *editors_, *debugPanel_, *statusPanels_[3],
+      *statusPanels_[4], *this, compiler_->resultado().ListaFinal});
   connect(debugger_.get(), &IdeDebugger::stateChanged, this, &MainWindow::updateDebugCommands);
   connect(debugger_.get(), &IdeDebugger::watchListEdited, this, &MainWindow::watchListChanged);
   connect(this, &MainWindow::watchListChanged, debugger_.get(), &IdeDebugger::rebuildWatchGrid);

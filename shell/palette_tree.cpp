@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "compiler/final_code.h"
+#include "compiler/builtins.h"
 
 namespace veltra::shell {
 

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace veltra::util {
@@ -75,7 +74,16 @@ std::optional<std::string> readWholeFile(const fs::path& path) {
   if (fs::is_directory(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read at the size the file has, then whatever it has grown by.
+  const std::uintmax_t size = fs::file_size(path, ec);
+  std::string content(ec ? 0 : static_cast<size_t>(size), '\0');
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
+  content.resize(static_cast<size_t>(in.gcount()));
+  if (in.bad()) return std::nullopt;
+  char more[4096];
+  while (in.read(more, sizeof more) || in.gcount() > 0) {
+    content.append(more, static_cast<size_t>(in.gcount()));
+  }
   if (in.bad()) return std::nullopt;
   return content;
 }

@@ -17,6 +17,12 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
+std::string lowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = lowerAscii(c);
+  return lower;
+}
+
 }  // namespace
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -109,12 +115,21 @@ IniFile::Section* IniFile::findSection(std::string_view name) {
   return const_cast<Section*>(std::as_const(*this).findSection(name));
 }
 
+const IniFile::Line* IniFile::Section::entry(std::string_view key) const {
+  if (!indexed) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].isEntry) firstEntry.emplace(lowerCase(lines[i].key), i);
+    }
+    indexed = true;
+  }
+  const auto it = firstEntry.find(lowerCase(key));
+  return it == firstEntry.end() ? nullptr : &lines[it->second];
+}
+
 std::optional<std::string> IniFile::find(std::string_view section, std::string_view key) const {
   const Section* s = findSection(section);
   if (s == nullptr) return std::nullopt;
-  for (const Line& line : s->lines) {
-    if (line.isEntry && equalsIgnoringCase(line.key, key)) return line.value;
-  }
+  if (const Line* line = s->entry(key)) return line->value;
   return std::nullopt;
 }
 
@@ -141,6 +156,7 @@ void IniFile::set(std::string_view section, std::string_view key, std::string_vi
   std::replace(written.begin(), written.end(), '\r', ' ');
   std::replace(written.begin(), written.end(), '\n', ' ');
   const std::string storedValue(trimBlanks(written));
+  s->changed();
   size_t insertAt = 0;
   for (size_t i = 0; i < s->lines.size(); ++i) {
     Line& line = s->lines[i];
@@ -168,6 +184,7 @@ bool IniFile::remove(std::string_view section, std::string_view key) {
   });
   if (it == s->lines.end()) return false;
   s->lines.erase(it);
+  s->changed();
   return true;
 }
 

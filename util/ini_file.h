@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,16 @@ class IniFile {
     bool hasHeader = false;  // false only for the lines before the first section
     std::string header;
     std::vector<Line> lines;
+    // Lower-case key to its first entry in lines, built at the first lookup after a change:
+    // a project file is read a key at a time, hundreds of keys.
+    mutable std::unordered_map<std::string, size_t> firstEntry;
+    mutable bool indexed = false;
+
+    const Line* entry(std::string_view key) const;
+    void changed() {
+      firstEntry.clear();
+      indexed = false;
+    }
   };
 
   const Section* findSection(std::string_view name) const;

@@ -60,6 +60,14 @@ size_t decodeUtf8(std::string_view bytes, size_t i, char32_t& cp) {
   return len;
 }
 
+// How many ASCII bytes follow from a position on. They read the same in every encoding
+// here, and most texts hold nothing else: a run is copied in one piece.
+size_t asciiRun(std::string_view text, size_t from) {
+  size_t i = from;
+  while (i < text.size() && static_cast<uint8_t>(text[i]) < 0x80) ++i;
+  return i - from;
+}
+
 int cp1252ByteOf(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
   for (size_t k = 0; k < kHighControls.size(); ++k) {
@@ -73,11 +81,14 @@ int cp1252ByteOf(char32_t cp) {
 std::string cp1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
-  for (char c : bytes) {
-    const auto b = static_cast<uint8_t>(c);
-    if (b < 0x80) {
-      out.push_back(c);
-    } else if (b < 0xA0) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (const size_t run = asciiRun(bytes, i); run != 0) {
+      out.append(bytes.substr(i, run));
+      i += run - 1;
+      continue;
+    }
+    const auto b = static_cast<uint8_t>(bytes[i]);
+    if (b < 0xA0) {
       appendUtf8(out, kHighControls[b - 0x80]);
     } else {
       appendUtf8(out, b);
@@ -90,6 +101,11 @@ std::string utf8ToCp1252(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
+    if (const size_t run = asciiRun(text, i); run != 0) {
+      out.append(text.substr(i, run));
+      i += run;
+      continue;
+    }
     char32_t cp = 0;
     const size_t len = decodeUtf8(text, i, cp);
     if (len == 0) {
@@ -106,6 +122,8 @@ std::string utf8ToCp1252(std::string_view text) {
 
 bool isValidUtf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
+    i += asciiRun(bytes, i);
+    if (i == bytes.size()) break;
     char32_t cp = 0;
     const size_t len = decodeUtf8(bytes, i, cp);
     if (len == 0) return false;
@@ -114,11 +132,27 @@ bool isValidUtf8(std::string_view bytes) {
   return true;
 }
 
-std::string decodeFileText(std::string_view bytes) {
+namespace {
+
+std::string_view withoutByteOrderMark(std::string_view bytes) {
   constexpr std::string_view kBom = "\xEF\xBB\xBF";
   if (bytes.substr(0, kBom.size()) == kBom) bytes.remove_prefix(kBom.size());
+  return bytes;
+}
+
+}  // namespace
+
+std::string decodeFileText(std::string_view bytes) {
+  bytes = withoutByteOrderMark(bytes);
   if (isValidUtf8(bytes)) return std::string(bytes);
   return cp1252ToUtf8(bytes);
+}
+
+std::string decodeFileTextToCp1252(std::string_view bytes) {
+  bytes = withoutByteOrderMark(bytes);
+  // Windows-1252 read as UTF-8 and written back gives the same bytes.
+  if (isValidUtf8(bytes)) return utf8ToCp1252(bytes);
+  return std::string(bytes);
 }
 
 size_t displayWidth(std::string_view utf8) {

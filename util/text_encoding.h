@@ -21,6 +21,9 @@ bool isValidUtf8(std::string_view bytes);
 // mark is dropped.
 std::string decodeFileText(std::string_view bytes);
 
+// The same reading, to Windows-1252 in one step: utf8ToCp1252(decodeFileText(bytes)).
+std::string decodeFileTextToCp1252(std::string_view bytes);
+
 // Number of code points, for aligning UTF-8 text in columns.
 size_t displayWidth(std::string_view utf8);
 

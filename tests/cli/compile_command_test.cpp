@@ -281,6 +281,17 @@ TEST(CompileCommand, WritesTheImageAndItsListingByteExact) {
   EXPECT_EQ(memo.back(), "\tdata 0x00C7");
 }
 
+TEST(CompileCommand, VariablesOverflowingBlockSixFailAndWriteNoImage) {
+  testing::TempDir dir;
+  const auto source = dir.write("m.bas", "DIM a[200] AS LONG\nDIM b AS BYTE\nb = 1\n").string();
+  const auto image = dir / "m.bin";
+  const CliRun r = run({source, "--image", image.string(), "--diagnostics", "gcc"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "Memoria llena\n" + source + ":1:5: error: Memoria llena\n");
+  EXPECT_EQ(r.out.find("Compilado sin errores"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(image));
+}
+
 TEST(CompileCommand, TooLargeProgramFailsAndWritesNoImage) {
   testing::TempDir dir;
   const auto source = dir.write("p.bas", "DIM x AS LONG\r\nx = 1\r\n");

@@ -16,7 +16,7 @@ std::unique_ptr<Build> build(std::string_view program, const project::ProjectMod
 std::vector<std::string> listed(const Compiler& compiler) {
   std::vector<std::string> out;
   bool instructions = false;
-  for (const std::string& line : compiler.CodigoFinal) {
+  for (const std::string& line : compiler.resultado().CodigoFinal) {
     // The instruction listing starts after the symbol listing's closing empty line with
     // the first "linea" header or instruction 1.
     if (line.rfind("1 ", 0) == 0 || line.rfind("linea ", 0) == 0) instructions = true;

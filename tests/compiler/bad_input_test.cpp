@@ -31,8 +31,8 @@ TEST(BadInput, OverlongNamesAndStringsEndTheCompileWithTheScannerError) {
       EXPECT_STREQ(e.what(), "LexLib: yytext overflow");
     }
     // The pane keeps what was written before.
-    ASSERT_EQ(compiler.Compilador.size(), 1u);
-    EXPECT_TRUE(compiler.Compilador[0].ends_with(" ...Compilando..."));
+    ASSERT_EQ(compiler.resultado().Compilador.size(), 1u);
+    EXPECT_TRUE(compiler.resultado().Compilador[0].ends_with(" ...Compilando..."));
   }
 }
 
@@ -48,11 +48,11 @@ TEST(BadInput, TenThousandSymbolsOverflowTheTable) {
   for (int i = 0; i < 10000; ++i) program += "x = " + std::to_string(i) + "\n";
   auto c = compile(program);
   EXPECT_FALSE(c->ok);
-  EXPECT_TRUE(c->compiler.FalloCompilacion);
+  EXPECT_TRUE(c->compiler.resultado().FalloCompilacion);
   EXPECT_EQ(c->ui.messages,
             (std::vector<std::string>{"Excedido el numero de elementos de actualtabla"}));
-  EXPECT_EQ(c->compiler.TablaSimbolos.count(), SymbolTable::kCapacidad);
-  EXPECT_EQ(c->compiler.Compilador,
+  EXPECT_EQ(c->compiler.symbols().TablaSimbolos.count(), SymbolTable::kCapacidad);
+  EXPECT_EQ(c->compiler.resultado().Compilador,
             (std::vector<std::string>{"====================", "12:00:00      Fallo"}));
 }
 
@@ -63,7 +63,7 @@ TEST(BadInput, ManyDistinctNamesStayFast) {
   for (int i = 0; i < 4500; ++i) program += "v" + std::to_string(i) + " = v0\n";
   auto c = compile(program);
   EXPECT_TRUE(c->ok);
-  EXPECT_EQ(c->compiler.ListaIntermedia.size(), 9000u);
+  EXPECT_EQ(c->compiler.parser().ListaIntermedia.size(), 9000u);
 }
 
 // Inputs the fuzzer found or was seeded with: each must compile to an end without crashing.
@@ -81,7 +81,7 @@ TEST(BadInput, FuzzRegressionsCompileToAnEnd) {
       compiler.Compilar({}, bytes.str());
     } catch (const ScannerError&) {
     }
-    EXPECT_FALSE(compiler.Compilador.empty()) << entry.path();
+    EXPECT_FALSE(compiler.resultado().Compilador.empty()) << entry.path();
     ++files;
   }
   EXPECT_GT(files, 0);

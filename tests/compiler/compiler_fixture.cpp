@@ -12,7 +12,7 @@ std::unique_ptr<Compilation> compile(std::string_view program, const project::Pr
 
 std::vector<std::string> code(const Compiler& compiler) {
   std::vector<std::string> out;
-  for (const TCodigoIntermedio& i : compiler.ListaIntermedia) {
+  for (const TCodigoIntermedio& i : compiler.parser().ListaIntermedia) {
     if (i.Codigo >= kPrimerPseudo) {
       out.push_back(util::cp1252ToUtf8(i.Operando.Nombre));
     } else {
@@ -31,7 +31,7 @@ std::vector<std::string> utf8(const std::vector<std::string>& lines) {
 
 std::vector<std::string> errors(const Compiler& compiler) {
   std::vector<std::string> out;
-  for (const std::string& line : utf8(compiler.Compilador)) {
+  for (const std::string& line : utf8(compiler.resultado().Compilador)) {
     if (line == "====================") break;
     out.push_back(line);
   }

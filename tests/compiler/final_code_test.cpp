@@ -14,16 +14,16 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 const TCodigoFinal& at(const Build& b, size_t position) {
-  return b.compiler.ListaFinal.at(position - 1);
+  return b.compiler.resultado().ListaFinal.at(position - 1);
 }
 
 TEST(FinalCode, ProgramWithoutSubsStartsWithJumpToTwoAndEndsWithFinprg) {
   auto b = build("DIM x AS LONG\nx = 3\n");
-  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.Compilador));
+  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.resultado().Compilador));
   EXPECT_EQ(at(*b, 1).Codigo, op::JMP);
   EXPECT_EQ(at(*b, 1).Modo, kModoSalto);
   EXPECT_EQ(at(*b, 1).Valor, 2);
-  EXPECT_EQ(b->compiler.ListaFinal.back().Codigo, op::FINPRG);
+  EXPECT_EQ(b->compiler.resultado().ListaFinal.back().Codigo, op::FINPRG);
   EXPECT_THAT(listed(b->compiler), ElementsAre("1 JMP 2", "2 LOAD constante     3",
                                                "3 STORE var global    6 0 (X)", "4 FINPRG"));
 }
@@ -35,9 +35,11 @@ TEST(FinalCode, IfWithoutElseDeletesTheUselessJump) {
               ElementsAre("1 JMP 2", "2 LOAD var global    6 0 (A)", "3 LOAD constante     1",
                           "4 GT_", "5 FJMP 8", "6 LOAD constante     1",
                           "7 STORE var global    6 4 (B)", "8 FINPRG"));
-  bool jmpRecorded = false;
-  for (const TSaltos& s : b->compiler.ListaSaltos) jmpRecorded |= s.Etiqueta == "JMP1";
-  EXPECT_TRUE(jmpRecorded);
+  // The jump stays recorded where it stood, past the list's end.
+  const CodeGenerator::Construccion* si = b->compiler.generador().construccion(1);
+  ASSERT_NE(si, nullptr);
+  EXPECT_EQ(si->fjmp, 5);
+  EXPECT_EQ(si->jmp, 8);
 }
 
 TEST(FinalCode, IfWithElseJumpsToElseBranchAndOverIt) {
@@ -65,8 +67,8 @@ TEST(FinalCode, WhileJumpsBackToConditionAndOutAfterTheJump) {
 
 TEST(FinalCode, ForLoopEndSequenceMatchesTheLoopTable) {
   auto b = build("DIM i AS LONG\nDIM s AS LONG\nFOR i = 1 TO 10 STEP 1\ns = i\nNEXT\n");
-  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.Compilador));
-  const auto& l = b->compiler.ListaFinal;
+  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.resultado().Compilador));
+  const auto& l = b->compiler.resultado().ListaFinal;
   ASSERT_EQ(l.size(), 15u);
   // 2 LOAD 1, 3 STORE i (loop store), 4 LOAD i (t), 5 LOAD 10, 6 LE_ (s-1), 7 FJMP (s),
   // 8-9 body, 10 LOAD 1, 11 LOAD i, 12 ADD, 13 STORE i Modo 5 (p), 14 JMP 3, 15 FINPRG.
@@ -92,7 +94,7 @@ TEST(FinalCode, ForLoopEndSequenceMatchesTheLoopTable) {
     EXPECT_EQ(l[k].Bloque, rows[k].bloque);
     EXPECT_EQ(l[k].Offset, rows[k].offset);
   }
-  for (size_t k = 10; k <= 14; ++k) EXPECT_EQ(l[k - 1].Linea, "") << k;
+  for (size_t k = 10; k <= 14; ++k) EXPECT_EQ(l[k - 1].Linea, 0) << k;
   const auto lines = listed(b->compiler);
   EXPECT_THAT(lines, ::testing::Contains("12 ADD"));
   EXPECT_THAT(lines, ::testing::Contains("14 JMP 3"));
@@ -101,16 +103,12 @@ TEST(FinalCode, ForLoopEndSequenceMatchesTheLoopTable) {
 
 TEST(FinalCode, BuiltInCallIsCallLibAndUserSubIsCallToItsFirstInstruction) {
   auto b = build("SUB MISUB(p AS LONG)\nRETURN p\nENDSUB\nMISUB(1)\nBeep(1)\n");
-  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.Compilador));
-  int32_t subStart = 0;
-  for (const TSaltos& s : b->compiler.ListaSaltos) {
-    if (s.Etiqueta == "INI_SUB_MISUB") subStart = s.Posicion;
-  }
-  EXPECT_EQ(subStart, 2);
+  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.resultado().Compilador));
+  EXPECT_EQ(b->compiler.generador().inicioSubrutina("INI_SUB_MISUB"), 2);
   std::vector<std::string> calls;
-  for (const TCodigoFinal& f : b->compiler.ListaFinal) {
+  for (const TCodigoFinal& f : b->compiler.resultado().ListaFinal) {
     if (f.Codigo == op::CALL || f.Codigo == op::CALL_LIB) {
-      calls.push_back(f.Mnemonico + " " + std::to_string(f.Valor));
+      calls.push_back(std::string(f.Mnemonico) + " " + std::to_string(f.Valor));
     }
   }
   EXPECT_THAT(calls, ElementsAre("CALL 2", "CALL_LIB 46"));
@@ -118,9 +116,9 @@ TEST(FinalCode, BuiltInCallIsCallLibAndUserSubIsCallToItsFirstInstruction) {
 
 TEST(FinalCode, StartJumpSkipsEverySubToAfterTheLastRet) {
   auto b = build("SUB A1()\nRETURN 1\nENDSUB\nSUB A2()\nRETURN 2\nENDSUB\nBeep(1)\n");
-  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.Compilador));
+  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.resultado().Compilador));
   size_t lastRet = 0;
-  for (size_t k = 1; k <= b->compiler.ListaFinal.size(); ++k) {
+  for (size_t k = 1; k <= b->compiler.resultado().ListaFinal.size(); ++k) {
     if (at(*b, k).Codigo == op::RET) lastRet = k;
   }
   ASSERT_GT(lastRet, 2u);
@@ -130,7 +128,7 @@ TEST(FinalCode, StartJumpSkipsEverySubToAfterTheLastRet) {
 
 TEST(FinalCode, LiteralOperandValues) {
   auto b = build("DIM x AS LONG\nDIM f AS FLOAT\nx = 5\nf = 1.5\nx = 4294967301\nf = 0.1\n");
-  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.Compilador));
+  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.resultado().Compilador));
   EXPECT_EQ(at(*b, 2).Modo, 0);
   EXPECT_EQ(at(*b, 2).Valor, 5);
   EXPECT_EQ(at(*b, 2).Bloque, 255);
@@ -142,7 +140,7 @@ TEST(FinalCode, LiteralOperandValues) {
 
 TEST(FinalCode, ReturnOfAnIntegerLiteralIsItsRealBits) {
   auto b = build("SUB F()\nRETURN 5\nENDSUB\n");
-  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.Compilador));
+  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.resultado().Compilador));
   // The literal is also loaded first, as an integer.
   ASSERT_EQ(at(*b, 2).Codigo, op::LOAD);
   EXPECT_EQ(at(*b, 2).Valor, 5);
@@ -153,7 +151,7 @@ TEST(FinalCode, ReturnOfAnIntegerLiteralIsItsRealBits) {
 
 TEST(FinalCode, SecondParameterLoadsInParameterMode) {
   auto b = build("DIM x AS LONG\nSUB F(a AS LONG, b AS LONG)\nRETURN b\nENDSUB\nx = F(1, 2)\n");
-  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.Compilador));
+  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.resultado().Compilador));
   const TCodigoFinal& ret = at(*b, 2);
   EXPECT_EQ(ret.Codigo, op::RET);
   EXPECT_EQ(ret.Modo, kModoParametro);
@@ -164,7 +162,7 @@ TEST(FinalCode, SecondParameterLoadsInParameterMode) {
 
 TEST(FinalCode, StringConstantLoadsByItsNumber) {
   auto b = build("PRINT(1, 2, \"AB\", \"CD\")\n");
-  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.Compilador));
+  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.resultado().Compilador));
   EXPECT_EQ(at(*b, 2).Modo, kModoGlobal);
   EXPECT_EQ(at(*b, 2).Bloque, 0);
   EXPECT_EQ(at(*b, 2).Offset, 0);
@@ -173,7 +171,7 @@ TEST(FinalCode, StringConstantLoadsByItsNumber) {
               ElementsAre("1 JMP 2", "2 LOAD CONST_ARRAY_OF_CHAR Offset 0",
                           "3 LOAD CONST_ARRAY_OF_CHAR Offset 1",
                           "4 PRINT items a imprimir 2 linea 1 col 2", "5 FINPRG"));
-  const auto pane = utf8(b->compiler.CodigoFinal);
+  const auto pane = utf8(b->compiler.resultado().CodigoFinal);
   const auto rom = std::find(pane.begin(), pane.end(), "Rom cte \"AB\" tamaño 4");
   ASSERT_NE(rom, pane.end());
   EXPECT_EQ(*(rom + 1), "2 A");
@@ -183,7 +181,7 @@ TEST(FinalCode, StringConstantLoadsByItsNumber) {
 TEST(FinalCode, InstructionListingHasLineHeaders) {
   auto b = build("DIM x AS LONG\nx = 1\n\nx = 2\n");
   ASSERT_TRUE(b->ok);
-  const auto pane = utf8(b->compiler.CodigoFinal);
+  const auto pane = utf8(b->compiler.resultado().CodigoFinal);
   const auto first = std::find(pane.begin(), pane.end(), "linea 2");
   ASSERT_NE(first, pane.end());
   EXPECT_EQ(*(first - 1), "");
@@ -207,10 +205,10 @@ TEST(FinalCode, ListingNamesPlacesWithNamesOfEveryLength) {
 TEST(FinalCode, LineMapsSkipMarkerLines) {
   auto b = build("DIM x AS LONG\nIF x > 1 THEN\nx = 1\nENDIF\n");
   ASSERT_TRUE(b->ok);
-  const auto& l = b->compiler.ListaFinal;
+  const auto& l = b->compiler.resultado().ListaFinal;
   // 5 is the THEN's FJMP with line 0: the condition's line shows.
   ASSERT_EQ(l.at(4).Codigo, op::FJMP);
-  EXPECT_EQ(l.at(4).Linea, "0");
+  EXPECT_EQ(l.at(4).Linea, 0);
   EXPECT_EQ(LineaDeInstruccion(l, 5), 2);
   EXPECT_EQ(LineaDeInstruccion(l, 6), 3);
   EXPECT_EQ(LineaDeInstruccion(l, 0), 0);
@@ -225,14 +223,16 @@ TEST(FinalCode, MissingWhileLabelEndsGenerationWithError27) {
   auto b = build("DIM x AS LONG\nWHILE x < 1\nWEND\n");
   ASSERT_TRUE(b->ok);
   // Drop the WHILE marker and generate again from the same intermediate list.
-  auto& lista = b->compiler.ListaIntermedia;
+  auto& lista = b->compiler.parser().ListaIntermedia;
   std::erase_if(lista, [](const TCodigoIntermedio& i) { return i.Codigo == op::WHILE; });
-  b->compiler.Compilador.clear();
+  const std::vector<std::string>& compilador = b->compiler.resultado().Compilador;
+  const size_t before = compilador.size();
   b->compiler.GenerarCodigoFinal({});
-  EXPECT_THAT(utf8(b->compiler.Compilador),
-              ElementsAre("Error 27: no encuentro la etiqueta WEND1"));
-  EXPECT_TRUE(b->compiler.FalloCompilacion);
-  EXPECT_NE(b->compiler.ListaFinal.back().Codigo, op::FINPRG);
+  EXPECT_THAT(
+      std::vector<std::string>(compilador.begin() + static_cast<long>(before), compilador.end()),
+      ElementsAre("Error 27: no encuentro la etiqueta WEND1"));
+  EXPECT_TRUE(b->compiler.resultado().FalloCompilacion);
+  EXPECT_NE(b->compiler.resultado().ListaFinal.back().Codigo, op::FINPRG);
 }
 
 TEST(FinalCode, TelephoneNumberAboveInt32IsAConversionError) {

@@ -5,6 +5,7 @@
 
 #include "tests/compiler/backend_fixture.h"
 #include "tests/compiler/compiler_fixture.h"
+#include "util/text_encoding.h"
 
 namespace veltra::compiler::testing {
 namespace {
@@ -31,17 +32,17 @@ std::vector<uint8_t> emptyProgramImage() {
 
 TEST(Image, EmptyProgramIs214BytesWithLengthChecksumAndPad) {
   auto b = build("");
-  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.Compilador));
+  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.resultado().Compilador));
   EXPECT_EQ(b->imagen.InicioImagen, kBasic);
   EXPECT_EQ(b->imagen.FinImagen - b->imagen.InicioImagen, 214);
   EXPECT_EQ(bytes(b->imagen), emptyProgramImage());
-  EXPECT_EQ(b->compiler.InicioInstrucciones, kBasic + 197);
+  EXPECT_EQ(b->compiler.resultado().InicioInstrucciones, kBasic + 197);
 }
 
 TEST(Image, Memo1ListsLittleEndianWordsWithAnEmptyLineAfterEachInstruction) {
   auto b = build("");
   ASSERT_TRUE(b->ok);
-  const auto& memo = b->compiler.Memo1;
+  const auto& memo = b->compiler.resultado().Memo1;
   ASSERT_EQ(memo.size(), 107u + 2u);
   EXPECT_EQ(memo[0], "\tdata 0x00D4");
   EXPECT_EQ(memo[1], "\tdata 0x0002");
@@ -79,15 +80,15 @@ TEST(Image, HeaderCarriesZurModulesTimersAndSchedules) {
 
 TEST(Image, StringConstantsStoreDegreeSignAsDisplayCode) {
   auto b = build("PRINT(1, 1, \"ºC\", \"\")\n");
-  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.Compilador));
+  ASSERT_TRUE(b->ok) << ::testing::PrintToString(utf8(b->compiler.resultado().Compilador));
   const auto image = bytes(b->imagen);
-  const size_t strings = 197 + 7 * b->compiler.ListaFinal.size();
+  const size_t strings = 197 + 7 * b->compiler.resultado().ListaFinal.size();
   EXPECT_THAT(std::vector<int>(image.begin() + static_cast<long>(strings),
                                image.begin() + static_cast<long>(strings + 5)),
               ElementsAre(2, 2, 0xDF, 0x43, 0));
   bool replacedInTable = false;
-  for (int k = 1; k <= b->compiler.TablaSimbolos.count(); ++k) {
-    replacedInTable |= b->compiler.TablaSimbolos[k].Nombre ==
+  for (int k = 1; k <= b->compiler.symbols().TablaSimbolos.count(); ++k) {
+    replacedInTable |= b->compiler.symbols().TablaSimbolos[k].Nombre ==
                        "\"\xDF"
                        "C\"";
   }
@@ -122,8 +123,8 @@ TEST_P(TooLarge, FailsWithEmptyImage) {
   const TooLargeCase& c = GetParam();
   auto b = build("DIM x AS LONG\nx = 1\nx = 2\n", {}, {c.basic, c.bios, false});
   EXPECT_FALSE(b->ok);
-  EXPECT_TRUE(b->compiler.FalloCompilacion);
-  EXPECT_EQ(utf8(b->compiler.Compilador).back(), ">>>>>> Programa demasiado grande. ");
+  EXPECT_TRUE(b->compiler.resultado().FalloCompilacion);
+  EXPECT_EQ(utf8(b->compiler.resultado().Compilador).back(), ">>>>>> Programa demasiado grande. ");
   EXPECT_TRUE(b->imagen.vacia());
   EXPECT_EQ(b->imagen.InicioImagen, b->imagen.FinImagen);
 }
@@ -157,13 +158,65 @@ TEST(Image, CopyHexToClipBoardSendsTheListing) {
   EXPECT_TRUE(build("")->ui.clipboard.empty());
 }
 
+// A host that reads fewer panes gets the same program: instructions with their lines, image,
+// summary and clipboard; only the panes it left out stay empty.
+TEST(Summary, PanesLeftOutChangeNothingElse) {
+  const std::string program =
+      "DIM x AS LONG\nDIM a[3] AS BYTE\nSUB F(p AS LONG)\nx = p\nRETURN x\nENDSUB\n"
+      "FOR x = 1 TO 9 STEP 2\nIF x > 3 THEN\nPRINT(1, 1, \"ºC\", x)\nELSE\na[x] = F(x)\n"
+      "ENDIF\nNEXT\nWHILE x < 20\nx = x + 1\nWEND\n";
+  const AjustesImagen ajustes{kBasic, 57344, true};
+  auto all = build(program, {}, ajustes);
+  ASSERT_TRUE(all->ok);
+  auto none = std::make_unique<Build>();
+  none->compiler.listings = {false, false, false, false};
+  none->ok =
+      none->compiler.CompilarPrograma({}, util::utf8ToCp1252(program), ajustes, none->imagen);
+  ASSERT_TRUE(none->ok);
+  EXPECT_EQ(none->compiler.resultado().Compilador, all->compiler.resultado().Compilador);
+  EXPECT_EQ(bytes(none->imagen), bytes(all->imagen));
+  EXPECT_EQ(none->ui.clipboard, all->ui.clipboard);
+  ASSERT_EQ(none->compiler.resultado().ListaFinal.size(),
+            all->compiler.resultado().ListaFinal.size());
+  for (size_t k = 0; k < all->compiler.resultado().ListaFinal.size(); ++k) {
+    EXPECT_EQ(none->compiler.resultado().ListaFinal[k].Linea,
+              all->compiler.resultado().ListaFinal[k].Linea)
+        << k;
+  }
+  EXPECT_NE(all->compiler.resultado().ListaFinal.back().Linea, 0);
+  for (const auto* pane :
+       {&none->compiler.resultado().Parser, &none->compiler.resultado().CodigoIntermedio,
+        &none->compiler.resultado().CodigoFinal}) {
+    EXPECT_TRUE(pane->empty());
+  }
+  EXPECT_FALSE(all->compiler.resultado().Parser.empty());
+}
+
+// Variables that do not fit block 6 would stay at 255,255 and the program would write memory
+// it does not own: the compile fails after its message, without a summary.
+TEST(Summary, VariablesOverflowingBlockSixFailTheCompile) {
+  auto full = build("DIM a[255] AS BYTE\nDIM b AS BYTE\na[0] = b\n");
+  EXPECT_FALSE(full->ok);
+  EXPECT_TRUE(full->compiler.resultado().FalloCompilacion);
+  EXPECT_EQ(full->ui.messages, (std::vector<std::string>{"Memoria llena"}));
+  EXPECT_EQ(utf8(full->compiler.resultado().Compilador).back(),
+            "12:00:00 Generadas Instrucciones Finales");
+  ASSERT_EQ(full->compiler.resultado().Diagnosticos.size(), 1u);
+  EXPECT_EQ(full->compiler.resultado().Diagnosticos[0].linea, 2);
+  EXPECT_EQ(full->compiler.resultado().Diagnosticos[0].columna, 5);
+  // 255 bytes fit: offsets 0 to 254.
+  auto fits = build("DIM a[254] AS BYTE\nDIM b AS BYTE\na[0] = b\n");
+  EXPECT_TRUE(fits->ok);
+  EXPECT_TRUE(fits->ui.messages.empty());
+}
+
 TEST(Summary, CorrectProgramEndsWithTheSummary) {
   project::ProjectModel model;
   model.FicheroProyecto = "/tmp/obra/planta.kvx";
   auto b = build("", model, {kBasic, kBasic + 197 + 117, false});
   ASSERT_TRUE(b->ok);
   // Free: (314 - 214) / (314 - 197) = 85.47%.
-  EXPECT_THAT(utf8(b->compiler.Compilador),
+  EXPECT_THAT(utf8(b->compiler.resultado().Compilador),
               ElementsAre("12:00:00 ...Compilando...", "12:00:00 Sintaxis Comprobada",
                           "12:00:00 Generadas Instrucciones Temporales",
                           "12:00:00 Generadas Instrucciones Finales",
@@ -173,36 +226,37 @@ TEST(Summary, CorrectProgramEndsWithTheSummary) {
                           "Puede transferir al programa al regulador mediante el menú "
                           "Programa->Transferir o bien mediante la Tecla F10"));
   auto full = build("");
-  EXPECT_EQ(utf8(full->compiler.Compilador).at(8), "Memoria libre: 100%");
+  EXPECT_EQ(utf8(full->compiler.resultado().Compilador).at(8), "Memoria libre: 100%");
 }
 
 TEST(Summary, CompilingTwiceGivesTheSameResults) {
   auto b = build("DIM x AS LONG\nIF x > 1 THEN\nPRINT(1, 1, \"ºC\")\nENDIF\n");
   ASSERT_TRUE(b->ok);
   const auto image = bytes(b->imagen);
-  const auto memo = b->compiler.Memo1;
-  const auto final = b->compiler.CodigoFinal;
-  const auto saltos = b->compiler.ListaSaltos.size();
+  const auto memo = b->compiler.resultado().Memo1;
+  const auto final = b->compiler.resultado().CodigoFinal;
+  const int32_t fjmp = b->compiler.generador().construccion(1)->fjmp;
   ASSERT_TRUE(b->compiler.CompilarPrograma({},
                                            "DIM x AS LONG\r\nIF x > 1 THEN\r\nPRINT(1, 1, \"\xBA"
                                            "C\")\r\nENDIF\r\n",
                                            {}, b->imagen));
   EXPECT_EQ(bytes(b->imagen), image);
-  EXPECT_EQ(b->compiler.Memo1, memo);
-  EXPECT_EQ(b->compiler.CodigoFinal, final);
-  EXPECT_EQ(b->compiler.ListaSaltos.size(), saltos);
+  EXPECT_EQ(b->compiler.resultado().Memo1, memo);
+  EXPECT_EQ(b->compiler.resultado().CodigoFinal, final);
+  EXPECT_EQ(b->compiler.generador().construccion(1)->fjmp, fjmp);
+  EXPECT_EQ(b->compiler.generador().construccion(2), nullptr);
 }
 
 TEST(Summary, FailedFinalCodeWritesNoSummaryButKeepsThePartialImage) {
   auto b = build("DIM x AS LONG\nWHILE x < 1\nWEND\n");
   ASSERT_TRUE(b->ok);
-  std::erase_if(b->compiler.ListaIntermedia,
+  std::erase_if(b->compiler.parser().ListaIntermedia,
                 [](const TCodigoIntermedio& i) { return i.Codigo == op::WHILE; });
-  b->compiler.Compilador.clear();
   b->compiler.GenerarCodigoFinal({});
   EXPECT_TRUE(b->compiler.BtnGeneraCodigosHexaClick({}, {}, b->imagen));
   EXPECT_FALSE(b->imagen.vacia());
-  EXPECT_EQ(b->imagen.bytes[static_cast<size_t>(kBasic) + 2], b->compiler.ListaFinal.size());
+  EXPECT_EQ(b->imagen.bytes[static_cast<size_t>(kBasic) + 2],
+            b->compiler.resultado().ListaFinal.size());
 }
 
 }  // namespace

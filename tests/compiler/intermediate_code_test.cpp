@@ -18,7 +18,7 @@ class Sequence : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(Sequence, EmitsTheCode) {
   auto c = compile(GetParam().program);
-  ASSERT_TRUE(c->ok) << ::testing::PrintToString(utf8(c->compiler.Compilador));
+  ASSERT_TRUE(c->ok) << ::testing::PrintToString(utf8(c->compiler.resultado().Compilador));
   EXPECT_EQ(code(c->compiler), GetParam().code);
 }
 
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IntermediateCode, LoadsCarryTheOperandRecord) {
   auto c = compile("DIM x AS LONG\nDIM t[4] AS CHAR\nx = 5 + t[1] + 2.5\n");
   ASSERT_TRUE(c->ok);
-  const auto& list = c->compiler.ListaIntermedia;
+  const auto& list = c->compiler.parser().ListaIntermedia;
   ASSERT_EQ(list.size(), 7u);
   struct Expect {
     uint8_t codigo;
@@ -108,14 +108,14 @@ TEST(IntermediateCode, LoadsCarryTheOperandRecord) {
     EXPECT_EQ(list[i].Operando.Clase, expected[i].clase);
     EXPECT_EQ(list[i].Operando.Tipo, expected[i].tipo);
     EXPECT_EQ(list[i].Operando.Linea, expected[i].linea);
-    EXPECT_TRUE(list[i].Texto.empty());
+    EXPECT_EQ(list[i].Etiqueta, 0);
   }
 }
 
 TEST(IntermediateCode, CallLoadsItsCountFromTheRoutineEntry) {
   auto c = compile("\n\nPoke(10, 20)\n");
   ASSERT_TRUE(c->ok);
-  const auto& list = c->compiler.ListaIntermedia;
+  const auto& list = c->compiler.parser().ListaIntermedia;
   ASSERT_EQ(list.size(), 5u);
   const TOperando& count = list[2].Operando;
   EXPECT_EQ(count.Nombre, "2");
@@ -138,22 +138,23 @@ TEST(IntermediateCode, CallLoadsItsCountFromTheRoutineEntry) {
 TEST(IntermediateCode, RealArgumentIsAConstant) {
   auto c = compile("SetHora(1.5)\n");
   ASSERT_TRUE(c->ok);
-  const TOperando& argument = c->compiler.ListaIntermedia.at(0).Operando;
-  EXPECT_EQ(c->compiler.ListaIntermedia[0].Codigo, op::LOAD);
+  const TOperando& argument = c->compiler.parser().ListaIntermedia.at(0).Operando;
+  EXPECT_EQ(c->compiler.parser().ListaIntermedia[0].Codigo, op::LOAD);
   EXPECT_EQ(argument.Nombre, "1.5");
   EXPECT_EQ(argument.Clase, kClaseConstante);
   EXPECT_EQ(argument.Tipo, kTipoFloat);
-  const auto k = c->compiler.TablaSimbolos.findByName("1.5");
+  const auto k = c->compiler.symbols().TablaSimbolos.findByName("1.5");
   ASSERT_TRUE(k.has_value());
-  EXPECT_EQ(c->compiler.TablaSimbolos[*k].Clase, kClaseConstante);
-  EXPECT_EQ(c->compiler.TablaSimbolos[*k].Tipo, kTipoFloat);
-  EXPECT_EQ(c->compiler.Parser.front(), "--> linea 1 parametro de llamada REALNUMBER: 1.5");
+  EXPECT_EQ(c->compiler.symbols().TablaSimbolos[*k].Clase, kClaseConstante);
+  EXPECT_EQ(c->compiler.symbols().TablaSimbolos[*k].Tipo, kTipoFloat);
+  EXPECT_EQ(c->compiler.resultado().Parser.front(),
+            "--> linea 1 parametro de llamada REALNUMBER: 1.5");
 }
 
 TEST(IntermediateCode, PrintAndEnviaSmsOperands) {
   auto c = compile("DIM x AS LONG\nPRINT(1, 7, \"a\", x)\nENVIASMS(612, x)\n");
   ASSERT_TRUE(c->ok);
-  const auto& list = c->compiler.ListaIntermedia;
+  const auto& list = c->compiler.parser().ListaIntermedia;
   const TOperando& print = list.at(2).Operando;
   EXPECT_EQ(list[2].Codigo, op::PRINT);
   EXPECT_EQ(print.Tipo, 2);
@@ -171,33 +172,42 @@ TEST(IntermediateCode, PrintAndEnviaSmsOperands) {
   EXPECT_EQ(list[0].Operando.Tipo, kTipoCadena);
 }
 
-std::vector<int> pseudoLines(const Compiler& compiler) {
+std::vector<int> pseudoLines(const std::vector<TCodigoIntermedio>& lista) {
   std::vector<int> lines;
-  for (const auto& i : compiler.ListaIntermedia) {
+  for (const auto& i : lista) {
     if (i.Codigo >= kPrimerPseudo) lines.push_back(i.Operando.Linea);
   }
   return lines;
 }
 
 TEST(IntermediateCode, MarkersCarryTheirKeywordLinesUntilTheListing) {
-  // The stages of the compile command up to the parse, without the listing.
-  Compilation c;
-  c.compiler.reiniciar(
+  // The front end's stages on their own: scanner, symbols and parser, without the listing.
+  veltra::testing::RecordingUi ui;
+  Resultado resultado;
+  Mensajes mensajes;
+  const Listings listings;
+  LineRecycler lineas;
+  Scanner scanner(mensajes.ListaMensajes, ui);
+  Symbols symbols(mensajes, resultado, ui, listings);
+  Parser parser(scanner, symbols, mensajes, listings, lineas);
+  scanner.setSource(
       textoDelEditor("DIM a AS LONG\nWHILE a < 1\nFOR a = 1 TO 2 STEP 1\nNEXT\nWEND\n"));
-  c.compiler.CargarSimbolosProyecto({});
-  c.compiler.RegistrarRutinas();
-  ASSERT_EQ(c.compiler.Parse(), 0);
+  scanner.reset();
+  parser.reiniciar({});
+  symbols.CargarSimbolosProyecto({});
+  symbols.RegistrarRutinas();
+  ASSERT_EQ(parser.Parse(), 0);
   // WHILE and DOWHILE on the WHILE's line 2, the FOR markers on 3, WEND on its own line 5.
-  EXPECT_EQ(pseudoLines(c.compiler), (std::vector<int>{2, 2, 3, 3, 3, 3, 5}));
-  c.compiler.ListarIntermedio();
-  EXPECT_EQ(pseudoLines(c.compiler), (std::vector<int>(7, 0)));
-  EXPECT_EQ(c.compiler.ListaIntermedia[1].Operando.Linea, 2);  // the LOAD A stays
+  EXPECT_EQ(pseudoLines(parser.ListaIntermedia), (std::vector<int>{2, 2, 3, 3, 3, 3, 5}));
+  listarIntermedio(parser.ListaIntermedia, nullptr, lineas);
+  EXPECT_EQ(pseudoLines(parser.ListaIntermedia), (std::vector<int>(7, 0)));
+  EXPECT_EQ(parser.ListaIntermedia[1].Operando.Linea, 2);  // the LOAD A stays
 }
 
 TEST(IntermediateCode, ListingWritesEveryInstruction) {
   auto c = compile("DIM x AS LONG\nIF x > 1 THEN\nBeep(x)\nENDIF\n");
   ASSERT_TRUE(c->ok);
-  EXPECT_EQ(c->compiler.CodigoIntermedio,
+  EXPECT_EQ(c->compiler.resultado().CodigoIntermedio,
             (std::vector<std::string>{"Linea 0 IF1", "Linea 2 LOAD X", "Linea 2 LOAD 1",
                                       "Linea 2 GT_ >", "Linea 0 THEN1", "Linea 3 LOAD@ X",
                                       "Linea 3 LOAD 1", "Linea 0 CALL_SUB_BEEP", "Linea 3 POP ",
@@ -208,9 +218,9 @@ TEST(IntermediateCode, ListingKeepsLongOperandsWhole) {
   // A four-digit line and a string operand of the longest kept length.
   auto c = compile(std::string(999, '\n') + "PRINT(1, 2, \"" + std::string(80, 'T') + "\")\n");
   ASSERT_TRUE(c->ok);
-  const std::string& operand = c->compiler.ListaIntermedia.at(0).Operando.Nombre;
+  const std::string& operand = c->compiler.parser().ListaIntermedia.at(0).Operando.Nombre;
   EXPECT_EQ(operand.size(), kMaxNombre);
-  EXPECT_EQ(c->compiler.CodigoIntermedio.at(0), "Linea 1000 LOAD " + operand);
+  EXPECT_EQ(c->compiler.resultado().CodigoIntermedio.at(0), "Linea 1000 LOAD " + operand);
 }
 
 TEST(IntermediateCode, LabelsAreCutToFiftyCharactersAfterPrefixing) {
@@ -218,7 +228,8 @@ TEST(IntermediateCode, LabelsAreCutToFiftyCharactersAfterPrefixing) {
   auto c = compile("SUB " + name + "\nENDSUB\n");
   // A SUB name of more than 30 characters is refused after its INI_SUB_ is emitted.
   ASSERT_FALSE(c->ok);
-  EXPECT_EQ(c->compiler.ListaIntermedia.at(0).Operando.Nombre, ("INI_SUB_" + name).substr(0, 50));
+  EXPECT_EQ(c->compiler.parser().ListaIntermedia.at(0).Operando.Nombre,
+            ("INI_SUB_" + name).substr(0, 50));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ class Grouping : public ::testing::TestWithParam<GroupingCase> {};
 
 TEST_P(Grouping, EmitsOperatorsInPostfixOrder) {
   auto c = compile(std::string(kDecl) + GetParam().statement + "\n");
-  ASSERT_TRUE(c->ok) << ::testing::PrintToString(utf8(c->compiler.Compilador));
+  ASSERT_TRUE(c->ok) << ::testing::PrintToString(utf8(c->compiler.resultado().Compilador));
   EXPECT_EQ(code(c->compiler), GetParam().code);
 }
 
@@ -45,7 +45,7 @@ TEST(Parser, AcceptsEmptyBlankAndCommentOnlySources) {
   for (const char* source : {"", "\n\n\n", "' nada\nREM tampoco\n\n", "::\n"}) {
     auto c = compile(source);
     EXPECT_TRUE(c->ok) << source;
-    EXPECT_TRUE(c->compiler.ListaIntermedia.empty());
+    EXPECT_TRUE(c->compiler.parser().ListaIntermedia.empty());
   }
 }
 
@@ -91,7 +91,8 @@ TEST(Parser, AcceptsTheLanguageFacts) {
        }) {
     // SUBs must precede statements, so each program stands alone after the declarations.
     auto c = compile(std::string(kDecl) + program);
-    EXPECT_TRUE(c->ok) << program << ::testing::PrintToString(utf8(c->compiler.Compilador));
+    EXPECT_TRUE(c->ok) << program
+                       << ::testing::PrintToString(utf8(c->compiler.resultado().Compilador));
   }
 }
 
@@ -106,7 +107,7 @@ TEST(Parser, ReportShowsPositionLineAndCaret) {
   project::ProjectModel model;
   model.SGLong[0].nombre = "x";
   auto c = compile("x = = 1\n", model);
-  EXPECT_EQ(c->compiler.Compilador,
+  EXPECT_EQ(c->compiler.resultado().Compilador,
             (std::vector<std::string>{"syntax error: character  5 linea 1 char 5", "x = = 1 ",
                                       "    ^", "====================", "12:00:00      Fallo"}));
 }
@@ -128,7 +129,7 @@ TEST(Parser, IllegalCharacterIsASyntaxErrorAfterItsMessage) {
 TEST(Parser, StopsAtTheFirstErrorAndKeepsEarlierTraces) {
   auto c = compile("DIM x AS LONG\nx = 1\nx = = 2\nx = = 3\n");
   EXPECT_EQ(errors(c->compiler).size(), 3u);
-  EXPECT_EQ(c->compiler.Parser.back(), "--> linea 2 = X");
+  EXPECT_EQ(c->compiler.resultado().Parser.back(), "--> linea 2 = X");
   EXPECT_EQ(code(c->compiler), (std::vector<std::string>{"LOAD 1", "STORE X"}));
 }
 
@@ -137,7 +138,7 @@ TEST(Parser, LiteralIsReducedBeforeTheNextTokenIsRead) {
   // The literal's trace comes before the line feed is read, the store's after it: the
   // blank line marks where the scanner's line counter moved.
   EXPECT_EQ(
-      c->compiler.ListaMensajes,
+      c->compiler.mensajes().ListaMensajes,
       (std::vector<std::string>{"--> linea 1 Variable _LONG    X", " ",
                                 "--> linea 2 Expresion: Numero   1", " ", "--> linea 2 = X"}));
 }

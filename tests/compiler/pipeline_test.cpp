@@ -9,12 +9,13 @@ namespace {
 TEST(Pipeline, CorrectProgramShowsTheStageLines) {
   auto c = compile("DIM x AS LONG\nx = 1\n");
   EXPECT_TRUE(c->ok);
-  EXPECT_EQ(c->compiler.Compilador, (std::vector<std::string>{"12:00:00 ...Compilando...",
-                                                              "12:00:00 Sintaxis Comprobada"}));
-  EXPECT_EQ(c->compiler.Parser,
+  EXPECT_EQ(
+      c->compiler.resultado().Compilador,
+      (std::vector<std::string>{"12:00:00 ...Compilando...", "12:00:00 Sintaxis Comprobada"}));
+  EXPECT_EQ(c->compiler.resultado().Parser,
             (std::vector<std::string>{"--> linea 1 Variable _LONG    X",
                                       "--> linea 2 Expresion: Numero   1", "--> linea 2 = X"}));
-  EXPECT_EQ(c->compiler.CodigoIntermedio,
+  EXPECT_EQ(c->compiler.resultado().CodigoIntermedio,
             (std::vector<std::string>{"Linea 2 LOAD 1", "Linea 2 STORE X"}));
   EXPECT_GE(c->ui.eventPumps, 2);
 }
@@ -22,11 +23,11 @@ TEST(Pipeline, CorrectProgramShowsTheStageLines) {
 TEST(Pipeline, SyntaxErrorOnLineThreeShowsReportAndFailure) {
   auto c = compile("DIM x AS LONG\nx = 1\nx = * 2\n");
   EXPECT_FALSE(c->ok);
-  EXPECT_EQ(c->compiler.Compilador,
+  EXPECT_EQ(c->compiler.resultado().Compilador,
             (std::vector<std::string>{"syntax error: character  27 linea 3 char 5", "x = * 2 ",
                                       "    ^", "====================", "12:00:00      Fallo"}));
-  EXPECT_EQ(c->compiler.Parser.back(), "--> linea 2 = X");
-  EXPECT_TRUE(c->compiler.CodigoIntermedio.empty());
+  EXPECT_EQ(c->compiler.resultado().Parser.back(), "--> linea 2 = X");
+  EXPECT_TRUE(c->compiler.resultado().CodigoIntermedio.empty());
 }
 
 TEST(Pipeline, CompilingTwiceGivesTheSameResults) {
@@ -35,14 +36,14 @@ TEST(Pipeline, CompilingTwiceGivesTheSameResults) {
   compiler.hora = [] { return std::string("T"); };
   const std::string program = "DIM a AS LONG\nWHILE a < 2\nIF a = 1 THEN\nENDIF\nWEND\n";
   ASSERT_TRUE(compiler.Compilar({}, program));
-  const auto first = compiler.CodigoIntermedio;
-  const auto parser = compiler.Parser;
-  const int symbols = compiler.TablaSimbolos.count();
+  const auto first = compiler.resultado().CodigoIntermedio;
+  const auto parser = compiler.resultado().Parser;
+  const int symbols = compiler.symbols().TablaSimbolos.count();
   ASSERT_TRUE(compiler.Compilar({}, program));
-  EXPECT_EQ(compiler.CodigoIntermedio, first);
-  EXPECT_EQ(compiler.Parser, parser);
-  EXPECT_EQ(compiler.TablaSimbolos.count(), symbols);
-  EXPECT_EQ(compiler.CodigoIntermedio.front(), "Linea 0 WHILE1");
+  EXPECT_EQ(compiler.resultado().CodigoIntermedio, first);
+  EXPECT_EQ(compiler.resultado().Parser, parser);
+  EXPECT_EQ(compiler.symbols().TablaSimbolos.count(), symbols);
+  EXPECT_EQ(compiler.resultado().CodigoIntermedio.front(), "Linea 0 WHILE1");
 }
 
 TEST(Pipeline, ALongerEarlierCompilationLeavesNothingBehind) {
@@ -62,24 +63,24 @@ TEST(Pipeline, ALongerEarlierCompilationLeavesNothingBehind) {
   reused.hora = fresh.hora;
   ASSERT_TRUE(reused.Compilar({}, longProgram));
   reused.GenerarCodigoFinal({});
-  ASSERT_GT(reused.Parser.size(), 100u);
-  reused.lineaTrazada = 0;  // the trace's line state alone survives on purpose
+  ASSERT_GT(reused.resultado().Parser.size(), 100u);
+  reused.parser().lineaTrazada = 0;  // the trace's line state alone survives on purpose
   ASSERT_TRUE(reused.Compilar({}, shortProgram));
-  EXPECT_EQ(reused.Compilador, fresh.Compilador);
-  EXPECT_EQ(reused.Parser, fresh.Parser);
-  EXPECT_EQ(reused.CodigoIntermedio, fresh.CodigoIntermedio);
-  EXPECT_EQ(reused.ListaMensajes, fresh.ListaMensajes);
-  EXPECT_EQ(reused.CodigoFinal, fresh.CodigoFinal);
+  EXPECT_EQ(reused.resultado().Compilador, fresh.resultado().Compilador);
+  EXPECT_EQ(reused.resultado().Parser, fresh.resultado().Parser);
+  EXPECT_EQ(reused.resultado().CodigoIntermedio, fresh.resultado().CodigoIntermedio);
+  EXPECT_EQ(reused.mensajes().ListaMensajes, fresh.mensajes().ListaMensajes);
+  EXPECT_EQ(reused.resultado().CodigoFinal, fresh.resultado().CodigoFinal);
 }
 
 TEST(Pipeline, TraceLineStateSurvivesBetweenCompilations) {
   veltra::testing::RecordingUi ui;
   Compiler compiler(ui);
   ASSERT_TRUE(compiler.Compilar({}, "DIM x AS LONG\n"));
-  EXPECT_EQ(compiler.ListaMensajes.front(), "--> linea 1 Variable _LONG    X");
-  compiler.lineaTrazada = 7;
+  EXPECT_EQ(compiler.mensajes().ListaMensajes.front(), "--> linea 1 Variable _LONG    X");
+  compiler.parser().lineaTrazada = 7;
   ASSERT_TRUE(compiler.Compilar({}, "DIM x AS LONG\n"));
-  EXPECT_EQ(compiler.ListaMensajes,
+  EXPECT_EQ(compiler.mensajes().ListaMensajes,
             (std::vector<std::string>{" ", "--> linea 1 Variable _LONG    X"}));
 }
 
@@ -88,9 +89,9 @@ TEST(Pipeline, FailureAfterAnEarlierFailureStartsClean) {
   Compiler compiler(ui);
   EXPECT_FALSE(compiler.Compilar({}, "x = 1\n"));
   EXPECT_TRUE(compiler.Compilar({}, "DIM x AS LONG\nx = 1\n"));
-  EXPECT_FALSE(compiler.abortRequest);
-  EXPECT_EQ(compiler.AmbitoActual, 1);
-  EXPECT_EQ(compiler.TablaAmbitos[1], "MAIN");
+  EXPECT_FALSE(compiler.mensajes().abortRequest);
+  EXPECT_EQ(compiler.parser().AmbitoActual, 1);
+  EXPECT_EQ(compiler.parser().TablaAmbitos[1], "MAIN");
 }
 
 TEST(Pipeline, EditorTextGetsAnEmptyLastLine) {
@@ -105,11 +106,11 @@ TEST(Pipeline, PlainMessagesOfASuccessfulParseGoToCompilador) {
   // A NUL ends the text inside the comment, which records its message; the parse succeeds.
   auto c = compile(std::string("DIM x AS LONG\nx = 1\n' fin\0", 26));
   EXPECT_TRUE(c->ok);
-  EXPECT_EQ(c->compiler.Compilador,
+  EXPECT_EQ(c->compiler.resultado().Compilador,
             (std::vector<std::string>{"12:00:00 ...Compilando...",
                                       "EOF inesperado  inside comment at line que line 3",
                                       "12:00:00 Sintaxis Comprobada"}));
-  EXPECT_EQ(c->compiler.Parser.size(), 3u);
+  EXPECT_EQ(c->compiler.resultado().Parser.size(), 3u);
 }
 
 }  // namespace

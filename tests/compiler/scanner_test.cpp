@@ -39,7 +39,7 @@ struct Scan {
       const int t = scanner.nextToken();
       if (t == tok::Fin) break;
       const bool ownValue = t != tok::NEWLINE && t != tok::ILLEGAL;
-      out.push_back({t, ownValue ? scanner.value().Nombre : ""});
+      out.push_back({t, std::string(ownValue ? scanner.value().Nombre : "")});
       lines.push_back(scanner.value().Linea);
     }
     return out;

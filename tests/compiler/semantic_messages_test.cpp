@@ -18,7 +18,7 @@ TEST_P(SemanticMessage, FailsWithItsMessage) {
   auto c = compile(GetParam().program);
   EXPECT_FALSE(c->ok);
   EXPECT_EQ(errors(c->compiler), GetParam().messages);
-  EXPECT_EQ(c->compiler.Compilador.back(), "12:00:00      Fallo");
+  EXPECT_EQ(c->compiler.resultado().Compilador.back(), "12:00:00      Fallo");
 }
 
 const std::string kSixParameters =
@@ -116,13 +116,109 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Línea: 1", "Error : la longitud del array T ha de estar entre 1 y 255"}}),
     [](const auto& info) { return info.param.name; });
 
+// An action goes on after its first failing check: its traces and code are still written,
+// the symbol table does nothing more, and a second failing check adds no message.
+struct ActionCase {
+  std::string name;
+  std::string program;
+  std::vector<std::string> messages;
+  std::vector<std::string> parser;  // the whole "Parser" pane
+};
+
+class FailingAction : public ::testing::TestWithParam<ActionCase> {};
+
+TEST_P(FailingAction, RunsToItsEnd) {
+  auto c = compile(GetParam().program);
+  EXPECT_FALSE(c->ok);
+  EXPECT_EQ(errors(c->compiler), GetParam().messages);
+  EXPECT_EQ(c->compiler.resultado().Parser, GetParam().parser);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, FailingAction,
+    ::testing::Values(
+        ActionCase{"DuplicateDeclaration",
+                   "DIM x AS INTEGER\nDIM X AS BYTE\n",
+                   {"Línea: 2", "Error 8: Nombre duplicado X"},
+                   {"--> linea 1 Variable _INTEGER X", "--> linea 2 Variable _BYTE    X"}},
+        ActionCase{"ArrayLength",
+                   "DIM t[0] AS BYTE\n",
+                   {"Línea: 1", "Error : la longitud del array T ha de estar entre 1 y 255"},
+                   {"--> linea 1 Variable _BYTE    T"}},
+        ActionCase{"PrintLine",
+                   "PRINT(5, 0, 1)\n",
+                   {"Línea: 1", "Error PRINT x,y, \"TEXTO\"  x solo puede ser 0 o 1"},
+                   {"--> linea 1 Expresion: Numero   1", "--> linea 1 PRINT 1 elementos"}},
+        ActionCase{"PrintLineAndColumnTellsTheFirst",
+                   "PRINT(5, 16, 1)\n",
+                   {"Línea: 1", "Error PRINT x,y, \"TEXTO\"  x solo puede ser 0 o 1"},
+                   {"--> linea 1 Expresion: Numero   1", "--> linea 1 PRINT 1 elementos"}},
+        ActionCase{"UnknownRoutineStatement",
+                   "Nada(1)\n",
+                   {"Línea: 1", "Error 5: no existe la funcion NADA"},
+                   {"--> linea 1 parametro de llamada NUMBER: 1", "--> linea 1 POP"}},
+        ActionCase{"UnknownRoutineAssigned",
+                   "DIM x AS LONG\nx = Nada(1)\n",
+                   {"Línea: 2", "Error 5: no existe la funcion NADA"},
+                   {"--> linea 1 Variable _LONG    X", "--> linea 2 parametro de llamada NUMBER: 1",
+                    "--> linea 2 = X"}},
+        ActionCase{
+            "ArgumentRule",
+            "Pause(100)\n",
+            {"Línea: 1",
+             "parametro incorrecto: PAUSE: el valor minimo de una pausa es de 500 (ms)"},
+            {"--> linea 1 parametro de llamada NUMBER: 100", "--> linea 1 Expresion: Numero   1",
+             "--> linea 1 CALL_SUB_ PAUSE", "--> linea 1 POP"}},
+        ActionCase{"ArgumentRuleAndCountTellsTheFirst",
+                   "Pause(1, 2)\n",
+                   {"Línea: 1",
+                    "parametro incorrecto: PAUSE: el valor minimo de una pausa es de 500 (ms)"},
+                   {"--> linea 1 parametro de llamada NUMBER: 1",
+                    "--> linea 1 parametro de llamada NUMBER: 2", "--> linea 1 POP"}},
+        ActionCase{"ArgumentCount",
+                   "Beep(1, 2)\n",
+                   {"Línea: 1", "Error 6: número de parametros incorrecto"},
+                   {"--> linea 1 parametro de llamada NUMBER: 1",
+                    "--> linea 1 parametro de llamada NUMBER: 2", "--> linea 1 POP"}},
+        ActionCase{"DuplicateSub",
+                   "SUB BEEP\nENDSUB\n",
+                   {"Línea: 1", "Error 8: Nombre duplicado BEEP"},
+                   {"--> linea 1 INI_SUB_ BEEP"}},
+        ActionCase{
+            "DuplicateLongSubTellsTheFirst",
+            "SUB " + std::string(31, 'L') + "\nENDSUB\nSUB " + std::string(31, 'L') + "\nENDSUB\n",
+            {"Error : Nombre de subfuncion demasiado largo " + std::string(31, 'L')},
+            {"--> linea 1 INI_SUB_ " + std::string(31, 'L')}},
+        ActionCase{"RepeatedParameter",
+                   "SUB f(a AS INTEGER, a AS BYTE)\nENDSUB\n",
+                   {"Línea: 1", "Error 14: Variable local repetida"},
+                   {"--> linea 1 INI_SUB_ F", "--> linea 1 parametro _INTEGER A",
+                    "--> linea 1 parametro _BYTE    A"}},
+        ActionCase{"UndeclaredReturnValue",
+                   "SUB f\nRETURN zz\nENDSUB\n",
+                   {"Error 9: Variable ZZ no declarada"},
+                   {"--> linea 1 INI_SUB_ F", "--> linea 2 return VARIABLE: ZZ"}},
+        ActionCase{"UndeclaredArgument",
+                   "Beep(zz)\n",
+                   {"Error 11: Variable ZZ no declarada"},
+                   {"--> linea 1 parametro de llamada VARIABLE: ZZ"}},
+        ActionCase{"UndeclaredIndexedVariableTellsTheFirst",
+                   "x[1] = 2\n",
+                   {"Error 9: Variable X no declarada"},
+                   {"--> linea 1 Expresion: Numero   1"}},
+        ActionCase{"AssignedConstant",
+                   "ON = 1\n",
+                   {"Línea: 1", "ON es una constante"},
+                   {"--> linea 1 Expresion: Numero   1", "--> linea 1 = ON"}}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(SemanticMessages, ArrayOf255ElementsIsAccepted) {
   auto c = compile("DIM t[255] AS BYTE\n");
   ASSERT_TRUE(c->ok);
-  const auto k = c->compiler.TablaSimbolos.findByName("T");
+  const auto k = c->compiler.symbols().TablaSimbolos.findByName("T");
   ASSERT_TRUE(k);
-  EXPECT_EQ(c->compiler.TablaSimbolos[*k].NumElementos, 255);
-  EXPECT_EQ(c->compiler.TablaSimbolos[*k].Tipo, 23);
+  EXPECT_EQ(c->compiler.symbols().TablaSimbolos[*k].NumElementos, 255);
+  EXPECT_EQ(c->compiler.symbols().TablaSimbolos[*k].Tipo, 23);
 }
 
 TEST(SemanticMessages, FiftiethNestedSubIsRefused) {
@@ -134,8 +230,8 @@ TEST(SemanticMessages, FiftiethNestedSubIsRefused) {
   EXPECT_EQ(errors(c->compiler),
             (std::vector<std::string>{
                 "Línea: 50", "Error : demasiadas subfunciones anidadas en S50 (como mucho 49)"}));
-  EXPECT_EQ(c->compiler.AmbitoActual, 50);
-  EXPECT_EQ(c->compiler.TablaAmbitos[50], "S49");
+  EXPECT_EQ(c->compiler.parser().AmbitoActual, 50);
+  EXPECT_EQ(c->compiler.parser().TablaAmbitos[50], "S49");
 }
 
 TEST(SemanticMessages, FortyNineNestedSubsCompile) {
@@ -144,7 +240,7 @@ TEST(SemanticMessages, FortyNineNestedSubsCompile) {
   for (int i = 1; i <= 49; ++i) program += "ENDSUB\n";
   auto c = compile(program);
   EXPECT_TRUE(c->ok);
-  EXPECT_EQ(c->compiler.AmbitoActual, 1);
+  EXPECT_EQ(c->compiler.parser().AmbitoActual, 1);
 }
 
 TEST(SemanticMessages, ParameterNamesAreVariablesInsideTheirSub) {
@@ -154,8 +250,8 @@ TEST(SemanticMessages, ParameterNamesAreVariablesInsideTheirSub) {
             "Error 1: Las variables han de ser declaradas al principio del programa");
 
   auto ok = compile("SUB f(a AS FLOAT, b AS CHAR)\nBeep(b)\nRETURN a\nENDSUB\n");
-  ASSERT_TRUE(ok->ok) << ::testing::PrintToString(utf8(ok->compiler.Compilador));
-  const auto& list = ok->compiler.ListaIntermedia;
+  ASSERT_TRUE(ok->ok) << ::testing::PrintToString(utf8(ok->compiler.resultado().Compilador));
+  const auto& list = ok->compiler.parser().ListaIntermedia;
   EXPECT_EQ(list.at(1).Codigo, op::LOAD_DIR);
   EXPECT_EQ(list[1].Operando.Tipo, kTipoChar);
   EXPECT_EQ(list[1].Operando.Clase, kClaseVariable);

@@ -19,7 +19,7 @@ TOperando variable(std::string nombre) {
 }
 
 int entriesNamed(const Compiler& c, std::string_view nombre) {
-  return static_cast<int>(c.TablaSimbolos.allNamed(nombre).size());
+  return static_cast<int>(c.symbols().TablaSimbolos.allNamed(nombre).size());
 }
 
 TEST(SymbolTable, IndexGivesTheFirstMatchInTableOrder) {
@@ -53,7 +53,7 @@ TEST(SymbolTable, LiteralsAtEveryOccurrenceStringsOnce) {
 
 TEST(SymbolTable, BuiltinsAreRegisteredInOrderWithTheirParameters) {
   auto c = compile("");
-  const SymbolTable& t = c->compiler.TablaSimbolos;
+  const SymbolTable& t = c->compiler.symbols().TablaSimbolos;
   const int first = *t.findByName("ABS");
   for (size_t i = 0; i < kRutinasIntegradas.size(); ++i) {
     const TOperando& e = t[first + static_cast<int>(i)];
@@ -85,7 +85,7 @@ project::ProjectModel sampleProject() {
 
 TEST(SymbolTable, ProjectSymbolsComeFirstAndKeepTheirAddresses) {
   auto c = compile("", sampleProject());
-  const SymbolTable& t = c->compiler.TablaSimbolos;
+  const SymbolTable& t = c->compiler.symbols().TablaSimbolos;
   struct Expect {
     const char* nombre;
     const char* alias;
@@ -113,7 +113,7 @@ TEST(SymbolTable, ProjectSymbolsComeFirstAndKeepTheirAddresses) {
 
 TEST(SymbolTable, ProjectNamesAreUsableInAnyCase) {
   auto c = compile("contador = riego + NOCHE\n", sampleProject());
-  ASSERT_TRUE(c->ok) << ::testing::PrintToString(utf8(c->compiler.Compilador));
+  ASSERT_TRUE(c->ok) << ::testing::PrintToString(utf8(c->compiler.resultado().Compilador));
   EXPECT_EQ(code(c->compiler),
             (std::vector<std::string>{"LOAD 2", "LOAD 4", "ADD +", "STORE CONTADOR"}));
 }
@@ -125,7 +125,7 @@ TEST(SymbolTable, ProjectNameCollidingWithABuiltinIsReported) {
   // The collision happens before parsing; the parse clears the abort request and goes on.
   EXPECT_TRUE(c->ok);
   EXPECT_EQ(
-      utf8(c->compiler.Compilador),
+      utf8(c->compiler.resultado().Compilador),
       (std::vector<std::string>{"12:00:00 ...Compilando...", "Línea: 0",
                                 "Error 8: Nombre duplicado BEEP", "12:00:00 Sintaxis Comprobada"}));
 }
@@ -133,27 +133,28 @@ TEST(SymbolTable, ProjectNameCollidingWithABuiltinIsReported) {
 TEST(SymbolTable, LookupsReportAndStopWhileAborted) {
   auto c = compile("");
   Compiler& k = c->compiler;
-  k.ListaMensajes.clear();
-  EXPECT_EQ(k.valorConstante(variable("TECLA_PUNTO")), "46");
-  EXPECT_EQ(k.tipoDe(variable("ON")), kTipoLong);
-  EXPECT_EQ(k.claseDe(variable("ON")), kClaseConstante);
-  EXPECT_EQ(k.valorConstante(variable("NADA")), "");
-  EXPECT_EQ(k.ListaMensajes, (std::vector<std::string>{"Error : Cte NADA no declarada"}));
-  EXPECT_TRUE(k.abortRequest);
-  EXPECT_EQ(k.tipoDe(variable("ZZ")), 0);
-  EXPECT_EQ(k.claseDe(variable("ZZ")), 0);
-  const int before = k.TablaSimbolos.count();
-  k.Insert(variable("NUEVA"), 255, 255);
-  EXPECT_EQ(k.TablaSimbolos.count(), before);
-  EXPECT_EQ(k.ListaMensajes.size(), 1u);
+  k.mensajes().ListaMensajes.clear();
+  EXPECT_EQ(k.symbols().valorConstante("TECLA_PUNTO"), "46");
+  EXPECT_EQ(k.symbols().tipoDe("ON"), kTipoLong);
+  EXPECT_EQ(k.symbols().claseDe("ON"), kClaseConstante);
+  EXPECT_EQ(k.symbols().valorConstante("NADA"), "");
+  EXPECT_EQ(k.mensajes().ListaMensajes,
+            (std::vector<std::string>{"Error : Cte NADA no declarada"}));
+  EXPECT_TRUE(k.mensajes().abortRequest);
+  EXPECT_EQ(k.symbols().tipoDe("ZZ"), 0);
+  EXPECT_EQ(k.symbols().claseDe("ZZ"), 0);
+  const int before = k.symbols().TablaSimbolos.count();
+  k.symbols().Insert(variable("NUEVA"), 255, 255);
+  EXPECT_EQ(k.symbols().TablaSimbolos.count(), before);
+  EXPECT_EQ(k.mensajes().ListaMensajes.size(), 1u);
 }
 
 TEST(SymbolTable, BlankVariableNamesAreNotInserted) {
   auto c = compile("");
   Compiler& k = c->compiler;
-  const int before = k.TablaSimbolos.count();
-  k.Insert(variable("  "), 255, 255);
-  EXPECT_EQ(k.TablaSimbolos.count(), before);
+  const int before = k.symbols().TablaSimbolos.count();
+  k.symbols().Insert(variable("  "), 255, 255);
+  EXPECT_EQ(k.symbols().TablaSimbolos.count(), before);
 }
 
 TEST(SymbolTable, OverflowSetsTheFailureAndShowsItsMessage) {
@@ -163,12 +164,13 @@ TEST(SymbolTable, OverflowSetsTheFailureAndShowsItsMessage) {
   literal.Nombre = "1";
   literal.Clase = kClaseConstante;
   literal.Tipo = kTipoLong;
-  while (k.TablaSimbolos.count() < SymbolTable::kCapacidad) k.Insert(literal, 255, 255);
-  EXPECT_FALSE(k.abortRequest);
-  k.Insert(literal, 255, 255);
-  EXPECT_EQ(k.TablaSimbolos.count(), SymbolTable::kCapacidad);
-  EXPECT_TRUE(k.FalloCompilacion);
-  EXPECT_TRUE(k.abortRequest);
+  while (k.symbols().TablaSimbolos.count() < SymbolTable::kCapacidad)
+    k.symbols().Insert(literal, 255, 255);
+  EXPECT_FALSE(k.mensajes().abortRequest);
+  k.symbols().Insert(literal, 255, 255);
+  EXPECT_EQ(k.symbols().TablaSimbolos.count(), SymbolTable::kCapacidad);
+  EXPECT_TRUE(k.resultado().FalloCompilacion);
+  EXPECT_TRUE(k.mensajes().abortRequest);
   EXPECT_EQ(c->ui.messages,
             (std::vector<std::string>{"Excedido el numero de elementos de actualtabla"}));
 }
@@ -178,9 +180,9 @@ TEST(SymbolTable, PlacementFillsBlockSixUpTo255Bytes) {
   auto c = compile("DIM a[250] AS BYTE\nDIM i AS INTEGER\nDIM f AS FLOAT\nDIM c AS CHAR\n");
   ASSERT_TRUE(c->ok);
   Compiler& k = c->compiler;
-  k.CargarSimbolosProyecto({});
+  k.symbols().CargarSimbolosProyecto({});
   const auto at = [&](const char* name) {
-    const TOperando& e = k.TablaSimbolos[*k.TablaSimbolos.findByName(name)];
+    const TOperando& e = k.symbols().TablaSimbolos[*k.symbols().TablaSimbolos.findByName(name)];
     return std::pair<int, int>{e.Bloque, e.Offset};
   };
   EXPECT_EQ(at("A"), (std::pair<int, int>{6, 0}));
@@ -189,16 +191,19 @@ TEST(SymbolTable, PlacementFillsBlockSixUpTo255Bytes) {
   EXPECT_EQ(at("F"), (std::pair<int, int>{255, 255}));
   EXPECT_EQ(at("C"), (std::pair<int, int>{255, 255}));
   EXPECT_EQ(c->ui.messages, (std::vector<std::string>{"Memoria llena"}));
+  EXPECT_TRUE(k.resultado().FalloCompilacion);
 }
 
 TEST(SymbolTable, ExactlyFullBlockSixFits) {
   auto c = compile("DIM a[251] AS BYTE\nDIM f AS FLOAT\n");
   ASSERT_TRUE(c->ok);
-  c->compiler.CargarSimbolosProyecto({});
-  const TOperando& f = c->compiler.TablaSimbolos[*c->compiler.TablaSimbolos.findByName("F")];
+  c->compiler.symbols().CargarSimbolosProyecto({});
+  const TOperando& f =
+      c->compiler.symbols().TablaSimbolos[*c->compiler.symbols().TablaSimbolos.findByName("F")];
   EXPECT_EQ(f.Offset, 251);
   EXPECT_EQ(f.Bloque, 6);
   EXPECT_TRUE(c->ui.messages.empty());
+  EXPECT_FALSE(c->compiler.resultado().FalloCompilacion);
 }
 
 TEST(SymbolTable, ListingShowsEveryKindOfSymbol) {
@@ -208,9 +213,11 @@ TEST(SymbolTable, ListingShowsEveryKindOfSymbol) {
       sampleProject());
   ASSERT_TRUE(c->ok);
   Compiler& k = c->compiler;
-  k.CodigoFinal.clear();
-  k.ListarSimbolos();
-  const std::vector<std::string> lines = utf8(k.CodigoFinal);
+  const std::vector<std::string>& pane = k.resultado().CodigoFinal;
+  const size_t before = pane.size();
+  k.symbols().ListarSimbolos();
+  const std::vector<std::string> lines =
+      utf8({pane.begin() + static_cast<long>(before), pane.end()});
   EXPECT_EQ(lines.front(), "");
   EXPECT_EQ(lines.back(), "");
   for (const char* expected :

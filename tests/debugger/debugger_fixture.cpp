@@ -26,7 +26,7 @@ void DebuggerFixture::SetLista(const std::vector<int>& lineas) {
   lista.clear();
   for (int l : lineas) {
     compiler::TCodigoFinal c;
-    c.Linea = l == 0 ? "" : std::to_string(l);
+    c.Linea = l;
     lista.push_back(c);
   }
 }

@@ -53,7 +53,7 @@ void DebuggerSession::Load(const std::string& source) {
   compiler::Compiler c(compileUi);
   compiler::ImagenPrograma imagen;
   ASSERT_TRUE(c.CompilarPrograma(model, source, compiler::AjustesImagen{}, imagen));
-  lista = c.ListaFinal;
+  lista = c.resultado().ListaFinal;
   const auto bytes = imagen.imagen();
   const sim::Bytes image(bytes.begin(), bytes.end());
   simulation.Locked([&](sim::Simulation::Devices d) {

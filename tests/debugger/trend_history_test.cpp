@@ -109,12 +109,12 @@ TEST(InlineValues, OnlyLinesThatStoreIntoAWatchedVariableCarryItsValue) {
                                  "ENDIF\r\n"
                                  "NIVEL = 2 : TOTAL = 0\r\n",
                                  compiler::AjustesImagen{}, imagen))
-      << (c.Compilador.empty() ? "" : c.Compilador.back());
-  const std::map<int, std::string> textos = ValoresEnLineas(c.ListaFinal, model);
+      << (c.resultado().Compilador.empty() ? "" : c.resultado().Compilador.back());
+  const std::map<int, std::string> textos = ValoresEnLineas(c.resultado().ListaFinal, model);
   EXPECT_EQ(textos, (std::map<int, std::string>{
                         {1, "NIVEL = 18"}, {4, "TOTAL = 7"}, {6, "NIVEL = 18   TOTAL = 7"}}));
   model.SGDatos[0].offset = "x";  // an address edited into no number shows nowhere
-  EXPECT_EQ(ValoresEnLineas(c.ListaFinal, model).count(1), 0u);
+  EXPECT_EQ(ValoresEnLineas(c.resultado().ListaFinal, model).count(1), 0u);
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       model.marcarVariablePorNombre("b");
       model.marcarVariablePorNombre("contador");
       std::vector<compiler::TCodigoFinal> lista(5);
-      lista[2].Linea = "3";
+      lista[2].Linea = 3;
       debugger::EstadoDepurador estado;
       estado.PuertoDepurador = 1;
       estado.CodigoDepurador = 1;

@@ -160,7 +160,7 @@ class ControllerE2e : public ::testing::Test {
     return r < 0 ? QString() : celda(window->debugPanel()->sgDatos(), r, 5);
   }
   int instruccionDeLinea(int linea) {
-    return compiler::InstruccionDeLinea(window->compiler().ListaFinal, linea);
+    return compiler::InstruccionDeLinea(window->compiler().resultado().ListaFinal, linea);
   }
   shell::IdeDebugger& dbg() { return *window->debugger(); }
 

@@ -44,7 +44,7 @@ class DebugPanelTest : public ControllerFixture {
     form = window->editors()->newDocument();
     form->editor()->setText(QString::fromUtf8(kPrograma));
     window->compilarExecute();
-    ASSERT_FALSE(window->compiler().ListaFinal.empty());
+    ASSERT_FALSE(window->compiler().resultado().ListaFinal.empty());
     panel = window->debugPanel();
   }
 
@@ -63,7 +63,7 @@ class DebugPanelTest : public ControllerFixture {
     });
   }
   int instruccionDeLinea(int linea) {
-    return compiler::InstruccionDeLinea(window->compiler().ListaFinal, linea);
+    return compiler::InstruccionDeLinea(window->compiler().resultado().ListaFinal, linea);
   }
   QString celda(QTableWidget* grid, int row, int column) {
     QTableWidgetItem* item = grid->item(row, column);

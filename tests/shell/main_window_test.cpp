@@ -62,7 +62,7 @@ TEST_F(Compile, CorrectProgramLeavesTheStagesAndTheSummary) {
   EXPECT_EQ(pane[5], QStringLiteral("===================="));
   EXPECT_EQ(pane[6], QStringLiteral("12:00:00   Comprobado. Compilado sin errores. "));
   EXPECT_EQ(pane[7], QStringLiteral("Nº de instrucciones: ") +
-                         QString::number(window->compiler().ListaFinal.size()));
+                         QString::number(window->compiler().resultado().ListaFinal.size()));
   EXPECT_EQ(pane[8], QStringLiteral("Memoria libre: 100%"));
   EXPECT_EQ(pane[9], QString());
   EXPECT_TRUE(pane[10].startsWith(QStringLiteral("Puede transferir")));
@@ -179,14 +179,14 @@ class Leaving : public ShellFixture {
 TEST_F(Leaving, SalirMarksClosingStartsTheHaltTimerAndFreesTheLists) {
   newDocument(QStringLiteral("DIM a AS INTEGER\r\na = 1\r\n"));
   window->action("compilar")->trigger();
-  ASSERT_FALSE(window->compiler().ListaFinal.empty());
+  ASSERT_FALSE(window->compiler().resultado().ListaFinal.empty());
   window->editors()->active()->editor()->setModified(false);
   window->action("Salir")->trigger();
   EXPECT_TRUE(window->closing());
   EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" SALIR")));
   EXPECT_TRUE(window->haltPending());
-  EXPECT_TRUE(window->compiler().ListaFinal.empty());
-  EXPECT_TRUE(window->compiler().ListaIntermedia.empty());
+  EXPECT_TRUE(window->compiler().resultado().ListaFinal.empty());
+  EXPECT_TRUE(window->compiler().parser().ListaIntermedia.empty());
   EXPECT_FALSE(window->isVisible());
   // A second Salir does nothing.
   const QString title = window->windowTitle();

@@ -31,7 +31,7 @@ std::optional<std::string> compileAgainstExampleProject(std::string_view utf8Sou
   if (compiler.CompilarPrograma(model, util::utf8ToCp1252(utf8Source), {}, imagen))
     return std::nullopt;
   std::string messages;
-  for (const std::string& line : compiler.Compilador) messages += line + "\n";
+  for (const std::string& line : compiler.resultado().Compilador) messages += line + "\n";
   return messages;
 }
 

@@ -16,11 +16,9 @@ CompiledProgram Compile(std::string_view source, const project::ProjectModel& mo
   out.ok = c.CompilarPrograma(model, util::utf8ToCp1252(source), compiler::AjustesImagen{}, imagen);
   const auto bytes = imagen.imagen();
   out.image.assign(bytes.begin(), bytes.end());
-  out.listing = c.CodigoFinal;
-  out.messages = c.Compilador;
-  for (const auto& i : c.ListaFinal) {
-    out.lines.push_back(i.Linea.empty() ? 0 : std::atoi(i.Linea.c_str()));
-  }
+  out.listing = c.resultado().CodigoFinal;
+  out.messages = c.resultado().Compilador;
+  for (const auto& i : c.resultado().ListaFinal) out.lines.push_back(i.Linea);
   return out;
 }
 

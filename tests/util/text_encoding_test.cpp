@@ -33,6 +33,20 @@ TEST(TextEncoding, FileTextIsUtf8OnlyWhenValid) {
   EXPECT_EQ(decodeFileText(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 
+TEST(TextEncoding, FileTextToCp1252InOneStepIsTheTwoSteps) {
+  std::string everyByte;
+  for (int b = 0; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
+  for (const std::string& bytes :
+       {std::string("plain ascii\r\n"), std::string("dep\xC3\xB3sito \xE2\x82\xAC"),
+        std::string("dep\xF3sito \x80\x81"), std::string("\xEF\xBB\xBF\xC3\xB1"),
+        std::string("\xEF\xBB\xBF\xF1"), std::string("a\0b", 3), std::string("\xE2\x88\x9E"),
+        everyByte, std::string()}) {
+    EXPECT_EQ(decodeFileTextToCp1252(bytes), utf8ToCp1252(decodeFileText(bytes)))
+        << ::testing::PrintToString(bytes);
+  }
+  EXPECT_EQ(decodeFileTextToCp1252("dep\xC3\xB3sito"), "dep\xF3sito");
+}
+
 TEST(TextEncoding, DisplayWidthCountsCodePoints) {
   EXPECT_EQ(displayWidth("Descripción"), 11u);
   EXPECT_EQ(displayWidth(""), 0u);
