@@ -47,13 +47,11 @@ uint16_t Offset(int k) {
 int main(int argc, char** argv) {
   const char* sim_path = argc > 1 ? argv[1] : "build/bin/k480sim";
   const int samples = argc > 2 ? std::atoi(argv[2]) : 10;
-  veltra::testing::SimProcess sim({"--link", "rs", "--controller", "1"}, sim_path);
-  const std::string pty = sim.Line();
-  if (pty.rfind("PTY ", 0) != 0) {
-    std::fprintf(stderr, "k480sim did not start: %s\n", pty.c_str());
+  veltra::testing::SimOnPort sim(kPort, {"--link", "rs", "--controller", "1"}, sim_path);
+  if (!sim.started()) {
+    std::fprintf(stderr, "k480sim did not start: %s\n", sim.first().c_str());
     return 1;
   }
-  setenv("DRIVERQ5_COM1", pty.substr(4).c_str(), 1);
 
   // One blocking read: what a single refresh exchange costs on this line.
   uint8_t probe[4];

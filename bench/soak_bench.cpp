@@ -108,16 +108,15 @@ double Percentile(std::vector<double> v, double p) {
 int main(int argc, char** argv) {
   const char* simPath = argc > 1 ? argv[1] : "build/bin/k480sim";
   const double duration = argc > 2 ? std::atof(argv[2]) : 3600;
-  veltra::testing::SimProcess sim(
+  veltra::testing::SimOnPort sim(
+      kPort,
       {"--link", "qc5", "--controller", "1", "--zur", "5:2,1,3,0", "--zur", "6:4,1,0,0", "--baud",
        "115200", "--drop", "0.005", "--garble", "0.005", "--seed", "3"},
       simPath);
-  const std::string pty = sim.Line();
-  if (pty.rfind("PTY ", 0) != 0) {
-    std::fprintf(stderr, "k480sim did not start: %s\n", pty.c_str());
+  if (!sim.started()) {
+    std::fprintf(stderr, "k480sim did not start: %s\n", sim.first().c_str());
     return 1;
   }
-  setenv("DRIVERQ5_COM1", pty.substr(4).c_str(), 1);
 
   PonerMemoriACeroSifallo(true);
   DelayEntreTranmisiones(kDelayMs);

@@ -38,20 +38,20 @@ void AnadirLecturaVLN2(Library& lib, uint8_t kmx, uint16_t codigo, uint8_t bloqu
     return;
   }
   {
-    std::lock_guard lock(lib.CritSect);
-    TKMX& k = lib.Kmx(kmx);
+    const auto lock = lib.Bloquear();
+    TKMX& k = lib.Kmx(lock, kmx);
     TAccesoRegulador p;
     p.Puerto = kmx;
     p.Codigo = codigo;
     p.Bloque = bloque;
     p.Inicio = inicio;
     p.Tamanio = Tamanio;
-    InsertarPeticion(k.ListaPeticionesR, p);
-    k.VariablesReguladorR = FusionarPeticiones(k.ListaPeticionesR);
-    k.nBloqueALeer = 1;
-    k.EsRS = TipoComunicacion == 1;
-    k.ModemString = cadenaModem;
-    k.AbrePuerto();
+    TLecturasPuerto& l = k.Lecturas(lock);
+    InsertarPeticion(l.ListaPeticionesR, p);
+    l.VariablesReguladorR = FusionarPeticiones(l.ListaPeticionesR);
+    l.nBloqueALeer = 1;
+    l.ModemString = cadenaModem;
+    k.Enlazar(TipoComunicacion == 1);
   }
   lib.AvisarTrabajador();
 }
@@ -63,8 +63,8 @@ void LeerMemoriaVLN2(Library& lib, uint8_t kmx, uint16_t codigo, uint16_t bloque
                   "DLL LeerMemoriaVLN2 Puerto ha de ser < ")) {
     return;
   }
-  std::lock_guard lock(lib.CritSect);
-  for (const TAccesoRegulador& b : lib.Kmx(kmx).VariablesReguladorR) {
+  const auto lock = lib.Bloquear();
+  for (const TAccesoRegulador& b : lib.Kmx(lock, kmx).Lecturas(lock).VariablesReguladorR) {
     if (b.Codigo == codigo && b.Bloque == bloque && b.Inicio <= inicio &&
         inicio + Tamanio <= b.Inicio + b.Tamanio) {
       std::copy_n(b.Valor.begin() + (inicio - b.Inicio), Tamanio, buffer);
@@ -93,7 +93,7 @@ void EscribirMemoriaVLN2(Library& lib, uint8_t kmx, uint16_t codigo, uint16_t bl
   w.Tamanio = Tamanio;
   std::copy_n(buffer, Tamanio, w.Valor.begin());
   {
-    std::lock_guard lock(lib.CritSect);
+    const auto lock = lib.Bloquear();
     lib.VariablesReguladorW.push_back(w);
   }
   lib.AvisarTrabajador();
@@ -104,15 +104,15 @@ void QuitarVln2(Library& lib, uint8_t kmx) {
   if (!PuertoVln2(kmx, "DLL QuitarVln2 Puerto ha de ser > 0", "DLL QuitarVln2 ha de ser < ")) {
     return;
   }
-  std::lock_guard lock(lib.CritSect);
-  lib.Kmx(kmx).ListaPeticionesR.clear();
-  lib.Kmx(kmx).VariablesReguladorR.clear();
+  const auto lock = lib.Bloquear();
+  lib.Kmx(lock, kmx).Lecturas(lock).ListaPeticionesR.clear();
+  lib.Kmx(lock, kmx).Lecturas(lock).VariablesReguladorR.clear();
 }
 
 bool CogerEstadoVLN2(Library& lib, uint8_t kmx, uint16_t codigo) {
   if (lib.Saliendo() || kmx < 1 || kmx > MaxPuertos) return false;
-  std::lock_guard lock(lib.CritSect);
-  for (const TAccesoRegulador& b : lib.Kmx(kmx).VariablesReguladorR) {
+  const auto lock = lib.Bloquear();
+  for (const TAccesoRegulador& b : lib.Kmx(lock, kmx).Lecturas(lock).VariablesReguladorR) {
     if (b.Codigo == codigo) return b.EstadoVLN < MaxFallosComunicacion;
   }
   return false;

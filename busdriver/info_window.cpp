@@ -67,8 +67,8 @@ void Escribir(std::string& out, const char* panel, const TablaInfo& t) {
 TablaInfo CopiarLecturas(Library& lib, uint8_t puerto) {
   std::vector<TAccesoRegulador> lecturas;
   {
-    std::lock_guard lock(lib.CritSect);
-    lecturas = lib.Kmx(puerto).VariablesReguladorR;
+    const auto lock = lib.Bloquear();
+    lecturas = lib.Kmx(lock, puerto).Lecturas(lock).VariablesReguladorR;
   }
   return Tabla(lecturas, kValoresLecturas);
 }
@@ -76,10 +76,10 @@ TablaInfo CopiarLecturas(Library& lib, uint8_t puerto) {
 InfoVentana CopiarInfo(Library& lib, uint8_t puerto) {
   std::vector<TAccesoRegulador> escrituras, peticiones, lecturas;
   {
-    std::lock_guard lock(lib.CritSect);
+    const auto lock = lib.Bloquear();
     escrituras.assign(lib.VariablesReguladorW.begin(), lib.VariablesReguladorW.end());
-    peticiones = lib.Kmx(puerto).ListaPeticionesR;
-    lecturas = lib.Kmx(puerto).VariablesReguladorR;
+    peticiones = lib.Kmx(lock, puerto).Lecturas(lock).ListaPeticionesR;
+    lecturas = lib.Kmx(lock, puerto).Lecturas(lock).VariablesReguladorR;
   }
   return {"Puerto comm" + std::to_string(puerto), Tabla(escrituras, "Valor"),
           Tabla(peticiones, nullptr), Tabla(lecturas, kValoresLecturas)};

@@ -18,22 +18,57 @@ std::string DevicePathForPort(int n) {
   return "/dev/ttyS" + std::to_string(n - 1);
 }
 
+namespace {
+
+// One path of a port as a ControllerLine: its read and write calls, and the code its write
+// answers on success (RS writes say CommOk, KMX writes say 1; reads say 1 on both).
+class PathLine final : public ControllerLine {
+ public:
+  using ReadCall = uint8_t (TKMX::*)(uint16_t, uint8_t, uint16_t, uint16_t, uint8_t*);
+  using WriteCall = uint8_t (TKMX::*)(uint16_t, uint8_t, uint16_t, uint16_t, const uint8_t*);
+  PathLine(TKMX& kmx, ReadCall read, WriteCall write, uint8_t writeDone)
+      : kmx_(kmx), read_(read), write_(write), writeDone_(writeDone) {}
+  bool Leer(uint16_t codigo, uint8_t bloque, uint16_t inicio, uint16_t tamano,
+            uint8_t* buffer) override {
+    return (kmx_.*read_)(codigo, bloque, inicio, tamano, buffer) == 1;
+  }
+  bool Escribir(uint16_t codigo, uint8_t bloque, uint16_t inicio, uint16_t tamano,
+                const uint8_t* buffer) override {
+    return (kmx_.*write_)(codigo, bloque, inicio, tamano, buffer) == writeDone_;
+  }
+
+ private:
+  TKMX& kmx_;
+  const ReadCall read_;
+  const WriteCall write_;
+  const uint8_t writeDone_;
+};
+
+}  // namespace
+
 TKMX::TKMX(uint8_t n, const LinkSettings& settings)
-    : Puerto("com" + std::to_string(n)), number_(n), settings_(settings) {}
+    : Puerto("com" + std::to_string(n)),
+      number_(n),
+      settings_(settings),
+      rs_(std::make_unique<PathLine>(*this, &TKMX::LeerMemoriaReguladorViaRS,
+                                     &TKMX::EscribirMemoriaReguladorViaRS, CommOk)),
+      kmx_(std::make_unique<PathLine>(*this, &TKMX::LeerMemoriaReguladorViaKMX,
+                                      &TKMX::EscribirMemoriaReguladorViaKMX, 1)),
+      linea_(kmx_.get()) {}
 
 TKMX::~TKMX() {
   CierraPuerto();
 }
 
 void TKMX::CierraPuerto() {
-  if (!EnUso) return;
-  EnUso = false;
+  if (!enUso_) return;
+  enUso_ = false;
   CommPort->Close();
 }
 
 bool TKMX::AbrePuerto() {
-  if (!EnUso) {
-    EnUso = true;
+  if (!enUso_) {
+    enUso_ = true;
     CommPort = std::make_unique<TThreadComPort>();
     ProcesarMensajes();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -45,6 +80,7 @@ bool TKMX::AbrePuerto() {
   CommPort->SetParity(ptNONE);
   CommPort->SetReceiveMode(rmCount);
   CommPort->SetRTS(true);
+  linea_ = EsRS ? rs_.get() : kmx_.get();
   if (EsRS) {
     CommPort->SetReceiveCallBack([this](TThreadComPort& s, const std::string& d) {
       Observe(d);
@@ -84,10 +120,10 @@ void TKMX::DespiertaEspera() {
   answerCv_.notify_all();
 }
 
-void TKMX::Deliver(TThreadComPort& Sender, const std::string& data, bool valid) {
+void TKMX::Deliver(const std::string& data, bool valid) {
   {
     std::lock_guard lock(answerMutex_);
-    Sender.FEstado = valid ? CrcOk : CrcError;
+    FEstado = valid ? CrcOk : CrcError;
     if (valid) answer_ = data;
   }
   answerCv_.notify_all();
@@ -110,7 +146,7 @@ bool TKMX::IntercambioCrudo(const std::string& tx, uint8_t tamRx, std::chrono::m
     std::lock_guard lock(answerMutex_);
     accumulated_.clear();
     wake_ = settings_.bSalir;
-    CommPort->FEstado = Tx1;
+    FEstado = Tx1;
   }
   CommPort->SetMinTamanioRX(tamRx);
   if (!tx.empty()) {
@@ -128,18 +164,18 @@ bool TKMX::IntercambioCrudo(const std::string& tx, uint8_t tamRx, std::chrono::m
   return completo;
 }
 
-void TKMX::RecibeDatoViaRS(TThreadComPort& Sender, const std::string& data) {
+void TKMX::RecibeDatoViaRS(TThreadComPort& /*Sender*/, const std::string& data) {
   if (settings_.bSalir || data.size() < 3) return;
   const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
-  Deliver(Sender, data, SumaControl(bytes, data.size() - 1) == bytes[data.size() - 1]);
+  Deliver(data, SumaControl(bytes, data.size() - 1) == bytes[data.size() - 1]);
 }
 
-void TKMX::RecibeDatoViaKMX(TThreadComPort& Sender, const std::string& data) {
+void TKMX::RecibeDatoViaKMX(TThreadComPort& /*Sender*/, const std::string& data) {
   if (settings_.bSalir || data.size() < 3) return;
   const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
   const size_t n = data.size() - 2;
   const uint16_t crc = CrcModbus(bytes, n);
-  Deliver(Sender, data, bytes[n] == (crc & 0xFF) && bytes[n + 1] == (crc >> 8));
+  Deliver(data, bytes[n] == (crc & 0xFF) && bytes[n + 1] == (crc >> 8));
 }
 
 bool TKMX::Exchange(const Frame& frame, size_t expectedLength, uint8_t startState,
@@ -149,17 +185,17 @@ bool TKMX::Exchange(const Frame& frame, size_t expectedLength, uint8_t startStat
     std::lock_guard lock(answerMutex_);
     answer_.clear();
     wake_ = settings_.bSalir;  // a stop that came just now still ends this wait
-    CommPort->FEstado = startState;
+    FEstado = startState;
   }
   CommPort->SetMinTamanioRX(static_cast<uint8_t>(expectedLength));
   CommPort->SendData(frame.data(), static_cast<uint8_t>(frame.size()));
   const auto deadline = std::chrono::steady_clock::now() + answerTimeout;
   std::unique_lock lock(answerMutex_);
   answerCv_.wait_until(lock, deadline, [&] {
-    const uint8_t e = CommPort->FEstado;
+    const uint8_t e = FEstado;
     return wake_ || e == CrcOk || (endOnCrcError && e == CrcError);
   });
-  if (wake_ || CommPort->FEstado != CrcOk || answer_.size() != expectedLength) return false;
+  if (wake_ || FEstado != CrcOk || answer_.size() != expectedLength) return false;
   answer = answer_;
   return true;
 }

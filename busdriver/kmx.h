@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "busdriver/controller_line.h"
 #include "busdriver/frames.h"
 #include "busdriver/requests.h"
 #include "busdriver/serial_port.h"
@@ -24,6 +25,19 @@ enum : uint8_t {
   ErrorNoContesta = 4,
   ErrorFuncion = 5
 };
+// States of an exchange (FEstado): set when a request goes out, then by the receive callback.
+enum : uint8_t {
+  Tx1 = 1,
+  Rx1 = 2,
+  Tx2 = 3,
+  Rx2 = 4,
+  Tx3 = 5,
+  Rx3 = 6,
+  CrcOk = 7,
+  CrcError = 8,
+  Timeout = 9
+};
+
 constexpr int MaxPuertos = 20;
 constexpr uint8_t dirKMX = 1;
 constexpr int MaxTamanioPaquete = 24;
@@ -42,6 +56,16 @@ struct LinkSettings {
   std::atomic<bool> bPonerAceroSiFallo{true};
 };
 
+class LibraryLock;
+
+// What the worker refreshes on one port, and which of it goes next.
+struct TLecturasPuerto {
+  std::vector<TAccesoRegulador> ListaPeticionesR;
+  std::vector<TAccesoRegulador> VariablesReguladorR;
+  int nBloqueALeer = 0;
+  std::string ModemString;
+};
+
 // Host port number to device: DRIVERQ5_COM<n> when set, else /dev/ttyS<n-1>.
 std::string DevicePathForPort(int n);
 
@@ -56,6 +80,13 @@ class TKMX {
 
   // False when the port could not be opened (the message has been shown).
   bool AbrePuerto();
+  // Binds the port to the RS path or the KMX path and opens it.
+  bool Enlazar(bool rs) {
+    EsRS = rs;
+    return AbrePuerto();
+  }
+  // The path the port was last bound to.
+  ControllerLine& Linea() { return *linea_; }
   void CierraPuerto();
   // Ends a pending wait at once; used when the library shuts down.
   void DespiertaEspera();
@@ -87,18 +118,16 @@ class TKMX {
   void RecibeDatoViaRS(TThreadComPort& Sender, const std::string& data);
   void RecibeDatoViaKMX(TThreadComPort& Sender, const std::string& data);
 
+  // Open and bound to a path.
+  bool EnUso() const { return enUso_; }
+  // The refresh lists, only with the library's lock in hand.
+  TLecturasPuerto& Lecturas(const LibraryLock&) { return lecturas_; }
+
   int numTransaccion = 0;
   std::string Puerto;
-  bool EnUso = false;
-  std::unique_ptr<TThreadComPort> CommPort;
-  int nBloqueALeer = 0;
   bool EsRS = false;
-  bool EsModem = false;
-  std::string ModemString;
   uint8_t ErrorKMX = 0;
   uint8_t ErroresConsecutivos = 0;
-  std::vector<TAccesoRegulador> ListaPeticionesR;
-  std::vector<TAccesoRegulador> VariablesReguladorR;
   // How long an answer may take, and how long a KMX takes to run a read command before its
   // status area is read; the fuzzer shortens both.
   std::chrono::milliseconds answerTimeout{TimeOutComms};
@@ -113,15 +142,22 @@ class TKMX {
   // Ends a controller read: the data on success, the failure count (and fill) otherwise.
   uint8_t ReadResult(bool ok, const uint8_t* data, uint16_t tamano, uint8_t* buffer);
   void KmxFailure();
-  void Deliver(TThreadComPort& Sender, const std::string& data, bool valid);
+  void Deliver(const std::string& data, bool valid);
   // Every accumulation the port delivers, for the raw exchange.
   void Observe(const std::string& data);
 
+  bool enUso_ = false;
+  std::unique_ptr<TThreadComPort> CommPort;
+  TLecturasPuerto lecturas_;
   const uint8_t number_;
   const LinkSettings& settings_;
+  const std::unique_ptr<ControllerLine> rs_;
+  const std::unique_ptr<ControllerLine> kmx_;
+  ControllerLine* linea_;
   std::mutex answerMutex_;
   std::condition_variable answerCv_;
   std::string answer_;
+  uint8_t FEstado = 0;  // the exchange's state, under answerMutex_
   std::string accumulated_;
   bool wake_ = false;
 };

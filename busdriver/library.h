@@ -14,6 +14,18 @@
 namespace veltra::busdriver {
 
 class TMiThread;
+class Library;
+
+// Proof that the library's lock is held: the ports are reached only with one in hand.
+class LibraryLock {
+ public:
+  LibraryLock(LibraryLock&&) = default;
+
+ private:
+  friend class Library;
+  explicit LibraryLock(std::recursive_mutex& m) : lock_(m) {}
+  std::unique_lock<std::recursive_mutex> lock_;
+};
 
 // Everything the library owns while it is loaded.
 class Library {
@@ -33,11 +45,11 @@ class Library {
   // Tells an idle worker that there may be work now.
   void AvisarTrabajador();
 
-  // Port 1..MaxPuertos; the caller has checked the range.
-  TKMX& Kmx(uint8_t n) { return *ListaKMXS[n]; }
-
   // The library's one lock: every exchange on every port and all shared state.
-  std::recursive_mutex CritSect;
+  [[nodiscard]] LibraryLock Bloquear() { return LibraryLock(CritSect); }
+  // Port 1..MaxPuertos; the caller has checked the range.
+  TKMX& Kmx(const LibraryLock&, uint8_t n) { return *ListaKMXS[n]; }
+
   LinkSettings settings;
   int numTransaccion2 = 1;
   std::atomic<int> TiempoEntreTranmisiones{10};
@@ -49,6 +61,7 @@ class Library {
   uint16_t TamBitsBufferTxRxLibre = 0;
 
  private:
+  std::recursive_mutex CritSect;
   std::array<std::unique_ptr<TKMX>, MaxPuertos + 1> ListaKMXS;
   std::unique_ptr<TMiThread> MiThread;
 };

@@ -26,12 +26,11 @@ int16_t PedirCommLibre(Library& lib, uint8_t kmx, uint16_t BitsTX, uint16_t Bits
     return 0;
   }
   if (!PuertoValido(kmx)) return 0;
-  std::lock_guard lock(lib.CritSect);
+  const auto lock = lib.Bloquear();
   lib.TamBitsBufferTxRxLibre = 0;
   const int nTX = (BitsTX + 7) / 8;
-  TKMX& k = lib.Kmx(kmx);
-  k.EsRS = false;
-  k.AbrePuerto();
+  TKMX& k = lib.Kmx(lock, kmx);
+  k.Enlazar(false);
   const uint8_t trans = k.IncrementaNumTransaccion();
   Frame comando{kKmxTransparent,
                 trans,
@@ -62,7 +61,7 @@ int16_t PedirCommLibre(Library& lib, uint8_t kmx, uint16_t BitsTX, uint16_t Bits
 int16_t DevolverCommLibre(Library& lib, int16_t& Estado, uint16_t BitsRX, uint8_t* Buffer) {
   if (lib.Saliendo()) return 0;
   const size_t n = (size_t{BitsRX} + 7) / 8;
-  std::lock_guard lock(lib.CritSect);
+  const auto lock = lib.Bloquear();
   if (n > lib.BufferTxRxLibre.size()) {
     MostrarMensaje("DLL DevolverCommLibre: BitsRX ha de ser <= 2048");
     return 0;
@@ -75,12 +74,11 @@ int16_t DevolverCommLibre(Library& lib, int16_t& Estado, uint16_t BitsRX, uint8_
 int16_t PedirCommLibreRs(Library& lib, uint8_t kmx, uint8_t TamTX, uint8_t TamRx, uint32_t Timeout,
                          uint8_t* Buffer) {
   if (lib.Saliendo() || !PuertoValido(kmx)) return 0;
-  std::lock_guard lock(lib.CritSect);
+  const auto lock = lib.Bloquear();
   const std::string tx(reinterpret_cast<const char*>(Buffer), TamTX);
   std::fill_n(Buffer, TamTX, uint8_t{0});
-  TKMX& k = lib.Kmx(kmx);
-  k.EsRS = true;
-  k.AbrePuerto();
+  TKMX& k = lib.Kmx(lock, kmx);
+  k.Enlazar(true);
   std::string rx;
   const bool completo = k.IntercambioCrudo(tx, TamRx, std::chrono::milliseconds(Timeout), rx);
   std::copy(rx.begin(), rx.end(), Buffer);

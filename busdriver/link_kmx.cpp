@@ -25,7 +25,7 @@ uint8_t TKMX::EscribeModBusMultipleRtu(int Esclavo, uint8_t Funcion, uint16_t Di
                    std::to_string(kMaxModbusData));
     return ErrorEscritura;
   }
-  if (!EnUso) return ErrorEscritura;
+  if (!enUso_) return ErrorEscritura;
   const Frame frame = BuildModbusWrite(static_cast<uint8_t>(Esclavo), Funcion, Direccion,
                                        {DatosW, static_cast<size_t>(tamnyo)});
   std::string answer;
@@ -40,7 +40,7 @@ void TKMX::LeeModBusRtu(uint8_t Funcion, int Direccion, int tamnyo, int Esclavo,
                    std::to_string(kMaxModbusRead));
     return;
   }
-  if (!EnUso) return;
+  if (!enUso_) return;
   const Frame frame =
       BuildModbusRead(static_cast<uint8_t>(Esclavo), Funcion, static_cast<uint16_t>(Direccion),
                       static_cast<uint16_t>(tamnyo));

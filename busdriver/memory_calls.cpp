@@ -41,10 +41,9 @@ bool BloqueValido(uint8_t kmx, int tamano) {
 
 // Chooses the path and binds the port. A port that cannot be opened is left closed, so the
 // operation that follows fails at once as if nothing had answered.
-TKMX& Enlazar(Library& lib, uint8_t kmx, bool RS) {
-  TKMX& k = lib.Kmx(kmx);
-  k.EsRS = RS;
-  k.AbrePuerto();
+TKMX& Enlazar(Library& lib, const LibraryLock& lock, uint8_t kmx, bool RS) {
+  TKMX& k = lib.Kmx(lock, kmx);
+  k.Enlazar(RS);
   return k;
 }
 
@@ -64,9 +63,9 @@ std::optional<buffDatos> ComandoEepromKMX(Library& lib, uint8_t kmx, uint8_t ord
     return std::nullopt;
   }
   if (!PuertoValido(kmx)) return std::nullopt;
-  std::lock_guard lock(lib.CritSect);
+  const auto lock = lib.Bloquear();
   trans = NextTransaccion2(lib);
-  TKMX& k = Enlazar(lib, kmx, lib.Kmx(kmx).EsRS);
+  TKMX& k = Enlazar(lib, lock, kmx, lib.Kmx(lock, kmx).EsRS);
   Frame comando{orden, trans, static_cast<uint8_t>(inicio >> 8),
                 static_cast<uint8_t>(inicio & 0xFF), static_cast<uint8_t>(tamano)};
   if (datos != nullptr) comando.insert(comando.end(), datos, datos + tamano);
@@ -85,19 +84,15 @@ std::optional<buffDatos> ComandoEepromKMX(Library& lib, uint8_t kmx, uint8_t ord
 bool LeerRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
                    uint16_t inicio, uint16_t tamano, uint8_t* buffer) {
   if (lib.Saliendo() || !PuertoValido(kmx) || tamano > MaxTamanioPaquete) return false;
-  std::lock_guard lock(lib.CritSect);
-  TKMX& k = Enlazar(lib, kmx, RS);
-  return RS ? k.LeerMemoriaReguladorViaRS(codigo, bloque, inicio, tamano, buffer) == 1
-            : k.LeerMemoriaReguladorViaKMX(codigo, bloque, inicio, tamano, buffer) == 1;
+  const auto lock = lib.Bloquear();
+  return Enlazar(lib, lock, kmx, RS).Linea().Leer(codigo, bloque, inicio, tamano, buffer);
 }
 
 bool EscribirRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
                        uint16_t inicio, uint16_t tamano, const uint8_t* buffer) {
   if (lib.Saliendo() || !PuertoValido(kmx) || tamano > MaxTamanioPaquete) return false;
-  std::lock_guard lock(lib.CritSect);
-  TKMX& k = Enlazar(lib, kmx, RS);
-  return RS ? k.EscribirMemoriaReguladorViaRS(codigo, bloque, inicio, tamano, buffer) == CommOk
-            : k.EscribirMemoriaReguladorViaKMX(codigo, bloque, inicio, tamano, buffer) == 1;
+  const auto lock = lib.Bloquear();
+  return Enlazar(lib, lock, kmx, RS).Linea().Escribir(codigo, bloque, inicio, tamano, buffer);
 }
 
 bool LeerBloqueMemoriaRegulador(Library& lib, uint8_t kmx, bool RS, uint16_t codigo, uint8_t bloque,
@@ -166,16 +161,16 @@ bool LeerBloqueEpromKMX(Library& lib, uint8_t kmx, uint16_t inicio, uint16_t tam
 
 void ResetKMX(Library& lib, uint8_t kmx) {
   if (lib.Saliendo() || !PuertoValido(kmx)) return;
-  std::lock_guard lock(lib.CritSect);
-  TKMX& k = Enlazar(lib, kmx, lib.Kmx(kmx).EsRS);
+  const auto lock = lib.Bloquear();
+  TKMX& k = Enlazar(lib, lock, kmx, lib.Kmx(lock, kmx).EsRS);
   const uint8_t reset[5] = {kKmxReset, kKmxReset, kKmxReset, kKmxReset, kKmxReset};
   k.EscribirMemoriaRegulador(0, dirKMX, kAreaComandos, 5, reset);
 }
 
 bool FalloKMX(Library& lib, uint8_t kmx) {
   if (lib.Saliendo() || !PuertoValido(kmx)) return false;
-  std::lock_guard lock(lib.CritSect);
-  return lib.Kmx(kmx).ErrorKMX >= MaxFallosComunicacion;
+  const auto lock = lib.Bloquear();
+  return lib.Kmx(lock, kmx).ErrorKMX >= MaxFallosComunicacion;
 }
 
 }  // namespace veltra::busdriver

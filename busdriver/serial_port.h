@@ -100,9 +100,6 @@ class TThreadComPort {
     return Locked([&] { return RxBuf_.contents(); });
   }
 
-  // Written by the link layer's receive callbacks, polled by the requester.
-  std::atomic<uint8_t> FEstado{0};
-
  private:
   std::string FPortID = "COM1";
   uint32_t FBaud = 115200;

@@ -6,21 +6,8 @@
 namespace veltra::busdriver {
 
 enum TParity : uint8_t { ptNONE = 0, ptODD = 1, ptEVEN = 2, ptMARK = 3, ptSPACE = 4 };
-enum TStopBit : uint8_t { sbONE = 0, sbONE5 = 1, snTWO = 2 };
+enum TStopBit : uint8_t { sbONE = 0, sbONE5 = 1 };
 enum TReceiveMode : uint8_t { rmRAW = 0, rmTERM = 1, rmCount = 2 };
-
-// Values of FEstado; the link layer writes them, the component never does.
-enum : uint8_t {
-  Tx1 = 1,
-  Rx1 = 2,
-  Tx2 = 3,
-  Rx2 = 4,
-  Tx3 = 5,
-  Rx3 = 6,
-  CrcOk = 7,
-  CrcError = 8,
-  Timeout = 9
-};
 
 // Port events and modem status bits as the line notifications carry them.
 enum : uint32_t {

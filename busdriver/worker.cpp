@@ -38,15 +38,15 @@ void TMiThread::Pausa(std::chrono::milliseconds ms) {
 }
 
 bool TMiThread::HayTrabajo() {
-  std::lock_guard lock(lib_.CritSect);
+  const auto lock = lib_.Bloquear();
   if (!lib_.VariablesReguladorW.empty()) return true;
   if (std::any_of(lib_.ListaZurs.begin(), lib_.ListaZurs.end(),
                   [](const TDatosZUR& z) { return z.Presente; })) {
     return true;
   }
   for (int k = 1; k <= MaxPuertos; ++k) {
-    const TKMX& kmx = lib_.Kmx(static_cast<uint8_t>(k));
-    if (kmx.EnUso && !kmx.VariablesReguladorR.empty()) return true;
+    TKMX& kmx = lib_.Kmx(lock, static_cast<uint8_t>(k));
+    if (kmx.EnUso() && !kmx.Lecturas(lock).VariablesReguladorR.empty()) return true;
   }
   return false;
 }
@@ -77,7 +77,7 @@ void TMiThread::Pasada() {
 void TMiThread::SondearZurs() {
   for (size_t i = 0; !lib_.Saliendo(); ++i) {
     {
-      std::lock_guard lock(lib_.CritSect);
+      const auto lock = lib_.Bloquear();
       if (i >= lib_.ListaZurs.size()) return;
       if (!lib_.ListaZurs[i].Presente) continue;
       HazZur(lib_, lib_.ListaZurs[i]);
@@ -87,38 +87,31 @@ void TMiThread::SondearZurs() {
 }
 
 void TMiThread::VaciarEscrituras() {
-  std::lock_guard lock(lib_.CritSect);
+  const auto lock = lib_.Bloquear();
   while (!lib_.VariablesReguladorW.empty() && !lib_.Saliendo()) {
     const TAccesoRegulador w = lib_.VariablesReguladorW.front();
     lib_.VariablesReguladorW.pop_front();
     if (w.Puerto < 1 || w.Puerto > MaxPuertos) continue;
-    TKMX& k = lib_.Kmx(w.Puerto);
+    TKMX& k = lib_.Kmx(lock, w.Puerto);
     // The result is not reported: a failed write is simply gone.
-    if (k.EsRS) {
-      k.EscribirMemoriaReguladorViaRS(w.Codigo, w.Bloque, w.Inicio, w.Tamanio, w.Valor.data());
-    } else {
-      k.EscribirMemoriaReguladorViaKMX(w.Codigo, w.Bloque, w.Inicio, w.Tamanio, w.Valor.data());
-    }
+    k.Linea().Escribir(w.Codigo, w.Bloque, w.Inicio, w.Tamanio, w.Valor.data());
   }
 }
 
 void TMiThread::RefrescarBloque(int puerto) {
-  std::lock_guard lock(lib_.CritSect);
-  TKMX& k = lib_.Kmx(static_cast<uint8_t>(puerto));
-  if (!k.EnUso || k.VariablesReguladorR.empty()) return;
-  const int n = static_cast<int>(k.VariablesReguladorR.size());
-  if (k.nBloqueALeer < 1 || k.nBloqueALeer > n) k.nBloqueALeer = 1;
-  TAccesoRegulador& b = k.VariablesReguladorR[k.nBloqueALeer - 1];
-  const uint8_t ok =
-      k.EsRS
-          ? k.LeerMemoriaReguladorViaRS(b.Codigo, b.Bloque, b.Inicio, b.Tamanio, b.Valor.data())
-          : k.LeerMemoriaReguladorViaKMX(b.Codigo, b.Bloque, b.Inicio, b.Tamanio, b.Valor.data());
-  if (ok == 1) {
+  const auto lock = lib_.Bloquear();
+  TKMX& k = lib_.Kmx(lock, static_cast<uint8_t>(puerto));
+  TLecturasPuerto& l = k.Lecturas(lock);
+  if (!k.EnUso() || l.VariablesReguladorR.empty()) return;
+  const int n = static_cast<int>(l.VariablesReguladorR.size());
+  if (l.nBloqueALeer < 1 || l.nBloqueALeer > n) l.nBloqueALeer = 1;
+  TAccesoRegulador& b = l.VariablesReguladorR[l.nBloqueALeer - 1];
+  if (k.Linea().Leer(b.Codigo, b.Bloque, b.Inicio, b.Tamanio, b.Valor.data())) {
     b.EstadoVLN = 0;
   } else if (b.EstadoVLN < MaxFallosComunicacion) {
     ++b.EstadoVLN;
   }
-  if (++k.nBloqueALeer > n) k.nBloqueALeer = 1;
+  if (++l.nBloqueALeer > n) l.nBloqueALeer = 1;
   Pausa(kPausaCorta);
 }
 

@@ -25,7 +25,6 @@ enum : int16_t {
 // One registered ZUR unit; points are numbered 1..8, slot s serves points 2s-1 and 2s.
 struct TDatosZUR {
   uint8_t Puerto = 0;
-  bool Transaparente = false;
   bool KMXTransaparente = false;
   uint8_t Codigo = 0;
   bool Presente = true;

@@ -46,7 +46,7 @@ int16_t AnadirZUR(Library& lib, uint8_t Puerto, uint8_t Codigo,
     nuevo.Tipos[s] = placas[s] > kMaxTipo ? Nada : static_cast<TPlacas>(placas[s]);
   }
   {
-    std::lock_guard lock(lib.CritSect);
+    const auto lock = lib.Bloquear();
     if (TDatosZUR* z = Buscar(lib, Puerto, Codigo)) {
       *z = nuevo;
     } else {
@@ -63,14 +63,14 @@ void PonerValorZUR(Library& lib, uint8_t Puerto, uint8_t Codigo, int32_t punto, 
     MostrarMensaje("DLL PonerValorZUR: Punto ha de estar entre 1 y 8");
     return;
   }
-  std::lock_guard lock(lib.CritSect);
+  const auto lock = lib.Bloquear();
   if (TDatosZUR* z = Buscar(lib, Puerto, Codigo)) PonerSalida(*z, punto, valor);
 }
 
 void PonerValoresZURS(Library& lib, uint8_t Puerto, uint8_t Codigo,
                       const std::array<uint16_t, 8>& valores) {
   if (lib.Saliendo()) return;
-  std::lock_guard lock(lib.CritSect);
+  const auto lock = lib.Bloquear();
   TDatosZUR* z = Buscar(lib, Puerto, Codigo);
   if (z == nullptr) return;
   for (int p = 1; p <= 8; ++p) PonerSalida(*z, p, valores[static_cast<size_t>(p - 1)]);
@@ -79,7 +79,7 @@ void PonerValoresZURS(Library& lib, uint8_t Puerto, uint8_t Codigo,
 bool CogerValoresZURS(Library& lib, uint8_t Puerto, uint8_t Codigo,
                       std::array<uint16_t, 8>& valores) {
   if (lib.Saliendo()) return false;
-  std::lock_guard lock(lib.CritSect);
+  const auto lock = lib.Bloquear();
   const TDatosZUR* z = Buscar(lib, Puerto, Codigo);
   if (z == nullptr) return false;
   valores = z->Valores;
@@ -90,7 +90,7 @@ void PonerEstadoZur(Library& lib, uint8_t Puerto, uint8_t Codigo, bool Presente,
                     bool InhibirSalidas) {
   if (lib.Saliendo()) return;
   {
-    std::lock_guard lock(lib.CritSect);
+    const auto lock = lib.Bloquear();
     TDatosZUR* z = Buscar(lib, Puerto, Codigo);
     if (z == nullptr) return;
     z->Presente = Presente;
@@ -102,7 +102,7 @@ void PonerEstadoZur(Library& lib, uint8_t Puerto, uint8_t Codigo, bool Presente,
 
 int16_t CogerEstadoZur(Library& lib, uint8_t Puerto, uint8_t Codigo) {
   if (lib.Saliendo()) return 0;
-  std::lock_guard lock(lib.CritSect);
+  const auto lock = lib.Bloquear();
   const TDatosZUR* z = Buscar(lib, Puerto, Codigo);
   return z == nullptr ? 0 : EstadoZur(*z);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ struct EstadoDepurador {
   // Breakpoint slots 1..5 as source lines, 0 = empty; uploaded by the monitor when changed.
   std::array<int32_t, 5> PuntosParada{};
   bool puntosCambiados = false;
+  // The instruction indices last written straight into the slots, once any were.
+  std::optional<std::array<int32_t, 5>> PuntosEnviados;
 
   // The last compilation's final instruction list: program counter to source line.
   const std::vector<compiler::TCodigoFinal>* ListaFinal = nullptr;

@@ -43,8 +43,29 @@ void ExecutionControl::Stop() {
   if (estado_.botonesVisibles) EscribirControl(link::kOffsetEstado, link::kOrdenStop);
 }
 
+void ExecutionControl::EscribirLongDirecto(uint8_t offset, int32_t valor) {
+  const auto v = static_cast<uint32_t>(valor);
+  for (uint8_t i = 0; i < 4; ++i) {
+    EscribirControl(static_cast<uint8_t>(offset + i), static_cast<uint8_t>(v >> (8 * i)));
+  }
+}
+
 void ExecutionControl::Run() {
-  if (estado_.botonesVisibles) EscribirControl(link::kOffsetEstado, link::kOrdenRun);
+  if (!estado_.botonesVisibles) return;
+  if (estado_.animando) EnviarPuntosCambiados();
+  EscribirControl(link::kOffsetEstado, link::kOrdenRun);
+}
+
+void ExecutionControl::EnviarPuntosCambiados() {
+  // Straight writes: the monitor's queued upload could still wait in the library when the
+  // Run arrives, so only what went straight counts as known. Only the slots that differ from
+  // it cost exchanges.
+  const auto indices = IndicesPuntosParada();
+  for (size_t i = 0; i < indices.size(); ++i) {
+    if (estado_.PuntosEnviados && (*estado_.PuntosEnviados)[i] == indices[i]) continue;
+    EscribirLongDirecto(link::kOffsetsBreakpoint[i], indices[i]);
+  }
+  estado_.PuntosEnviados = indices;
 }
 
 void ExecutionControl::Reset() {
@@ -97,15 +118,22 @@ void ExecutionControl::AlternarPuntoParada(int linea, std::string_view textoLine
   ui_.repaintLine(linea);
 }
 
+std::array<int32_t, ExecutionControl::kMaxPuntosParada> ExecutionControl::IndicesPuntosParada()
+    const {
+  std::array<int32_t, kMaxPuntosParada> indices{};
+  for (size_t i = 0; i < indices.size(); ++i) {
+    const int32_t linea = estado_.PuntosParada[i];
+    indices[i] = linea == 0 || estado_.ListaFinal == nullptr
+                     ? 0
+                     : compiler::InstruccionDeLinea(*estado_.ListaFinal, linea);
+  }
+  return indices;
+}
+
 void ExecutionControl::SubirPuntosParada() {
   estado_.puntosCambiados = false;
-  for (size_t i = 0; i < estado_.PuntosParada.size(); ++i) {
-    const int32_t linea = estado_.PuntosParada[i];
-    const int32_t valor = linea == 0 || estado_.ListaFinal == nullptr
-                              ? 0
-                              : compiler::InstruccionDeLinea(*estado_.ListaFinal, linea);
-    EscribirLong(link::kOffsetsBreakpoint[i], valor);
-  }
+  const auto indices = IndicesPuntosParada();
+  for (size_t i = 0; i < indices.size(); ++i) EscribirLong(link::kOffsetsBreakpoint[i], indices[i]);
 }
 
 int32_t ExecutionControl::IndiceSiguienteLinea(const std::vector<compiler::TCodigoFinal>* lista,
@@ -124,11 +152,7 @@ void ExecutionControl::SiguienteInstruccion() {
   // The target goes straight to the controller, byte by byte while it stands in step mode:
   // a write queued with the library's worker may still wait there when Run arrives, and the
   // controller would take one step and keep the target to stop at later, unasked.
-  const auto v = static_cast<uint32_t>(indice);
-  for (uint8_t i = 0; i < 4; ++i) {
-    EscribirControl(static_cast<uint8_t>(link::kOffsetEjecutarHasta + i),
-                    static_cast<uint8_t>(v >> (8 * i)));
-  }
+  EscribirLongDirecto(link::kOffsetEjecutarHasta, indice);
   ui_.wait(kEsperaSiguiente);
   Run();
   estado_.panel.BarraEstado4 =

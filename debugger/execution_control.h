@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -20,6 +21,8 @@ class ExecutionControl {
 
   // The buttons act only while they are visible.
   void Stop();
+  // While animating, breakpoints set or removed since they were last sent go to the
+  // controller first, so that a line the user has just cleared does not stop it once more.
   void Run();
   // Releases "Paso a Paso" (no step-mode write), then resets the program counter.
   void Reset();
@@ -43,6 +46,10 @@ class ExecutionControl {
  private:
   void EscribirControl(uint8_t offset, uint8_t dato);
   void EscribirLong(uint8_t offset, int32_t valor);
+  // Byte by byte, straight to the controller rather than through the library's queue.
+  void EscribirLongDirecto(uint8_t offset, int32_t valor);
+  std::array<int32_t, kMaxPuntosParada> IndicesPuntosParada() const;
+  void EnviarPuntosCambiados();
   void QuitarMarca(int linea);
 
   EstadoDepurador& estado_;

@@ -61,6 +61,22 @@ class ControllerLink {
   void ActualizarBotones();
 
  private:
+  // What the read of a block before programming it found.
+  enum class Prelectura { Omitida, SinRespuesta, Difiere, Coincide };
+  // How writing one block ended.
+  enum class ResultadoBloque { Correcto, Fallido, Abortado };
+  using Instante = std::chrono::steady_clock::time_point;
+
+  // The steps of a transfer.
+  void MarcarTransferencia();
+  void EntrarEnCargador(const TVLNEscuchado& destino);
+  ResultadoBloque GrabarBloque(uint16_t posicion, uint8_t n, uint16_t codigo,
+                               bool saltarPrelectura);
+  Prelectura PreleerBloque(uint16_t posicion, uint8_t n, uint16_t codigo, Trama& trama);
+  ResultadoBloque ProgramarBloque(uint16_t posicion, uint8_t n, uint16_t codigo, Trama& trama,
+                                  ResultadoBloque sinIntentos);
+  ResultadoTransferencia TerminarTransferencia(uint16_t codigo, Instante inicio);
+
   void Log(const std::string& line) { ui_.AnadirTexto(line); }
   void LogDwx(int16_t resultado);
   bool LoaderResponde(uint16_t codigo, int pasada, const std::string& texto);

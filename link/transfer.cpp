@@ -40,6 +40,13 @@ void QuitarPrimeraComa(std::string& texto) {
   if (!texto.empty() && texto[0] == ',') texto[0] = ' ';
 }
 
+// Whole seconds since the start, as the window's caption shows them.
+std::string SegundosDesde(std::chrono::steady_clock::time_point inicio) {
+  return std::to_string(
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio)
+          .count());
+}
+
 }  // namespace
 
 uint8_t ControllerLink::LongitudBloque(uint32_t posicion) const {
@@ -110,57 +117,23 @@ ResultadoTransferencia ControllerLink::GrabarPrograma() {
     Scan();
     return ResultadoTransferencia::SinRegulador;
   }
-  const uint8_t puerto = com_.numeroPuerto();
-  const bool rs = com_.esRS();
-
-  const uint8_t uno = 1;
-  SinResultado([&] {
-    bus_.EscribirBloqueEpromRegulador(puerto, rs, com_.CodigoRegulador, 0,
-                                      kEepromMarcaTransferencia, 1, &uno);
-  });
-  ui_.processEvents();
-  ui_.wait(milliseconds(300));
-  ui_.processEvents();
-
-  int fallidos = 0;
-  bool saltarPrelectura = false;
-  const auto inicio = std::chrono::steady_clock::now();
-  auto segundos = [&] {
-    return std::to_string(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio)
-            .count());
-  };
+  MarcarTransferencia();
+  const Instante inicio = std::chrono::steady_clock::now();
   const TVLNEscuchado destino = com_.ListaCodigos.front();
   SinResultado([&] {
-    bus_.EscribirByteRegulador(puerto, rs, destino.codigo, kBloqueControl, kOffsetEstado,
-                               kOrdenStop);
+    bus_.EscribirByteRegulador(com_.numeroPuerto(), com_.esRS(), destino.codigo, kBloqueControl,
+                               kOffsetEstado, kOrdenStop);
   });
   ui_.clearTextos();
   ui_.clearResumen();
   Progreso(0, imagen.FinImagen - com_.InicioBasic);
   ui_.showProgress(true);
   FlagAbortar = false;
-
-  const std::string codigo = std::to_string(destino.codigo);
-  if (!destino.modoBios) {
-    for (int j = 1; j <= kIntentosBios; ++j) {
-      Trama bios;
-      ConstruirTramaRegulador(TipoTramaRegulador::EntrarBios, destino.codigo, rs, bios);
-      const int16_t resultado = EnviarTrama(bios);
-      Log("Petición Entrada en modo BIOS código: " + codigo);
-      if (!rs && resultado == 0) {
-        Log("DWX no comunica. Error.");
-        ui_.AnadirResumen("DWX no comunica. Error.");
-      }
-      ui_.wait(milliseconds(250));
-      const char* texto =
-          rs ? "Petición RS código tipo LOADER como chequeo pasa a bios del código: "
-             : "Petición Q5 código tipo LOADER como chequeo pasa a bios del código: ";
-      if (LoaderResponde(destino.codigo, j, texto)) break;
-    }
-  }
+  EntrarEnCargador(destino);
 
   uint32_t posicion = static_cast<uint32_t>(imagen.InicioImagen);
+  int fallidos = 0;
+  bool saltarPrelectura = false;
   // The furthest block that failed: passing it, and only that, ends a run of failures, so a
   // block that never takes cannot hide behind the good blocks before it in its page.
   uint32_t finFallo = 0;
@@ -169,72 +142,23 @@ ResultadoTransferencia ControllerLink::GrabarPrograma() {
     if (FlagAbortar) return ResultadoTransferencia::Abortada;
     const uint8_t n = LongitudBloque(posicion);
     const auto pos = static_cast<uint16_t>(posicion);
-    const std::string hex = Hex4(pos);
     if (pos % 100 == 0) {
-      ui_.setCaption("0x" + hex + " " + segundos() + " s");
+      ui_.setCaption("0x" + Hex4(pos) + " " + SegundosDesde(inicio) + " s");
       ui_.processEvents();
     }
-    const int reintentos = com_.Reintentos();
-    int i = 1;
-    bool error = false;
-    Trama trama;
-    bool malformada = false;
-    if (!saltarPrelectura) {
-      for (int j = 1; j <= kIntentosPrelectura; ++j) {
-        Log("Reintento " + std::to_string(j) +
-            " Solicito bloque antes de borrarlo. Posicion: " + hex);
-        if (!LeerBloque(pos, n, destino.codigo, trama, malformada)) {
-          error = false;
-          ui_.wait(milliseconds(200));
-          continue;
-        }
-        error = malformada;
-        if (error || !ComprobarBloque(pos, n, trama)) {
-          error = true;
-          i = 1;
-          ui_.AnadirResumen("Bloque incorrecto " + std::to_string(pos));
-        } else {
-          Log("Bloque correcto, no es necesario Borrar y programar. Posicion: " + hex);
-          i = reintentos + 1;
-        }
-        break;
-      }
-    }
-    if (i != reintentos + 1) ui_.AnadirResumen(std::string(35, '_'));
-    while (i <= com_.Reintentos()) {
-      if (FlagAbortar) return ResultadoTransferencia::Abortada;
-      error = false;
-      Log("Envio programa LOADER Posicion: " + hex + " - Reintento: " + std::to_string(i));
-      ui_.AnadirResumen("Bloque Posicion: " + hex + " - Reintento: " + std::to_string(i));
-      ConstruirTramaLoader(ComandoLoader::ProgramarBloque, destino.codigo, 0, n, pos, imagen,
-                           trama);
-      if (EnviarTrama(trama) == 0) {
-        error = true;
-        ui_.wait(milliseconds(200));
-      } else if (trama.palabra(0) != destino.codigo) {
-        error = true;
-        ui_.wait(milliseconds(rs ? 200 : 250));
-      }
-      if (!error) {
-        Log("Solicitud bloque programa LOADER Posicion: " + hex);
-        const bool respuesta = LeerBloque(pos, n, destino.codigo, trama, malformada);
-        if (respuesta && !malformada && ComprobarBloque(pos, n, trama)) break;
-        error = true;
-        ui_.AnadirResumen("Bloque incorrecto " + std::to_string(pos));
-      }
-      ++i;
-    }
+    const ResultadoBloque bloque = GrabarBloque(pos, n, destino.codigo, saltarPrelectura);
+    if (bloque == ResultadoBloque::Abortado) return ResultadoTransferencia::Abortada;
     Log(" ");
     Log(std::string(36, '_'));
     Log(" ");
-    if (error) {
+    if (bloque == ResultadoBloque::Fallido) {
       if (++fallidos == kMaxBloquesFallidos) {
         ui_.showMessage("Error no se puede transferir el programa");
         FlagAbortar = true;
         return ResultadoTransferencia::Fallida;
       }
       finFallo = std::max(finFallo, posicion + n);
-      // Back to the page start, never before the image.
+      // Back to the page start, never before the image; the page is written again unread.
       posicion = std::max(posicion & kMascaraPagina, static_cast<uint32_t>(imagen.InicioImagen));
       saltarPrelectura = true;
     } else {
@@ -244,16 +168,124 @@ ResultadoTransferencia ControllerLink::GrabarPrograma() {
       Progreso(progreso_ + n, maximo_);
     }
   }
+  return TerminarTransferencia(destino.codigo, inicio);
+}
 
+// EEPROM byte 2 := 1 on the window's controller: a transfer is under way.
+void ControllerLink::MarcarTransferencia() {
+  const uint8_t uno = 1;
+  SinResultado([&] {
+    bus_.EscribirBloqueEpromRegulador(com_.numeroPuerto(), com_.esRS(), com_.CodigoRegulador, 0,
+                                      kEepromMarcaTransferencia, 1, &uno);
+  });
+  ui_.processEvents();
+  ui_.wait(milliseconds(300));
+  ui_.processEvents();
+}
+
+// Up to three requests to the firmware to start the boot loader, each checked by a loader
+// request; with no answer the transfer goes on and its blocks fail one by one.
+void ControllerLink::EntrarEnCargador(const TVLNEscuchado& destino) {
+  if (destino.modoBios) return;
+  const bool rs = com_.esRS();
+  const std::string codigo = std::to_string(destino.codigo);
+  for (int j = 1; j <= kIntentosBios; ++j) {
+    Trama bios;
+    ConstruirTramaRegulador(TipoTramaRegulador::EntrarBios, destino.codigo, rs, bios);
+    const int16_t resultado = EnviarTrama(bios);
+    Log("Petición Entrada en modo BIOS código: " + codigo);
+    if (!rs && resultado == 0) {
+      Log("DWX no comunica. Error.");
+      ui_.AnadirResumen("DWX no comunica. Error.");
+    }
+    ui_.wait(milliseconds(250));
+    const char* texto = rs ? "Petición RS código tipo LOADER como chequeo pasa a bios del código: "
+                           : "Petición Q5 código tipo LOADER como chequeo pasa a bios del código: ";
+    if (LoaderResponde(destino.codigo, j, texto)) return;
+  }
+}
+
+// One block: read first (unless the page is being rewritten), programmed only when it differs
+// or went unanswered.
+ControllerLink::ResultadoBloque ControllerLink::GrabarBloque(uint16_t posicion, uint8_t n,
+                                                             uint16_t codigo,
+                                                             bool saltarPrelectura) {
+  const int reintentos = com_.Reintentos();
+  Trama trama;
+  const Prelectura previa =
+      saltarPrelectura ? Prelectura::Omitida : PreleerBloque(posicion, n, codigo, trama);
+  if (previa == Prelectura::Coincide) return ResultadoBloque::Correcto;
+  // With no retries nothing is programmed, so the summary gets no heading for it.
+  if (reintentos != 0) ui_.AnadirResumen(std::string(35, '_'));
+  // Without a programming attempt the block stands as its pre-read left it.
+  return ProgramarBloque(
+      posicion, n, codigo, trama,
+      previa == Prelectura::Difiere ? ResultadoBloque::Fallido : ResultadoBloque::Correcto);
+}
+
+ControllerLink::Prelectura ControllerLink::PreleerBloque(uint16_t posicion, uint8_t n,
+                                                         uint16_t codigo, Trama& trama) {
+  const std::string hex = Hex4(posicion);
+  for (int j = 1; j <= kIntentosPrelectura; ++j) {
+    Log("Reintento " + std::to_string(j) + " Solicito bloque antes de borrarlo. Posicion: " + hex);
+    bool malformada = false;
+    if (!LeerBloque(posicion, n, codigo, trama, malformada)) {
+      ui_.wait(milliseconds(200));
+      continue;
+    }
+    if (malformada || !ComprobarBloque(posicion, n, trama)) {
+      ui_.AnadirResumen("Bloque incorrecto " + std::to_string(posicion));
+      return Prelectura::Difiere;
+    }
+    Log("Bloque correcto, no es necesario Borrar y programar. Posicion: " + hex);
+    return Prelectura::Coincide;
+  }
+  return Prelectura::SinRespuesta;
+}
+
+// Program and read back, as many times as the retries setting says (read again each time).
+ControllerLink::ResultadoBloque ControllerLink::ProgramarBloque(uint16_t posicion, uint8_t n,
+                                                                uint16_t codigo, Trama& trama,
+                                                                ResultadoBloque sinIntentos) {
+  const std::string hex = Hex4(posicion);
+  ResultadoBloque resultado = sinIntentos;
+  for (int i = 1; i <= com_.Reintentos(); ++i) {
+    if (FlagAbortar) return ResultadoBloque::Abortado;
+    resultado = ResultadoBloque::Fallido;
+    Log("Envio programa LOADER Posicion: " + hex + " - Reintento: " + std::to_string(i));
+    ui_.AnadirResumen("Bloque Posicion: " + hex + " - Reintento: " + std::to_string(i));
+    ConstruirTramaLoader(ComandoLoader::ProgramarBloque, codigo, 0, n, posicion, *com_.Imagen,
+                         trama);
+    if (EnviarTrama(trama) == 0) {
+      ui_.wait(milliseconds(200));
+      continue;
+    }
+    if (trama.palabra(0) != codigo) {
+      ui_.wait(milliseconds(com_.esRS() ? 200 : 250));
+      continue;
+    }
+    Log("Solicitud bloque programa LOADER Posicion: " + hex);
+    bool malformada = false;
+    const bool respuesta = LeerBloque(posicion, n, codigo, trama, malformada);
+    if (respuesta && !malformada && ComprobarBloque(posicion, n, trama)) {
+      return ResultadoBloque::Correcto;
+    }
+    ui_.AnadirResumen("Bloque incorrecto " + std::to_string(posicion));
+  }
+  return resultado;
+}
+
+// End of programming, reset, the clock when asked, and the scan that shows the controller.
+ResultadoTransferencia ControllerLink::TerminarTransferencia(uint16_t codigo, Instante inicio) {
   ui_.wait(milliseconds(200));
   Trama fin;
-  ConstruirTramaLoader(ComandoLoader::FinProgramacion, destino.codigo, 0, 0, 0, imagen, fin);
+  ConstruirTramaLoader(ComandoLoader::FinProgramacion, codigo, 0, 0, 0, *com_.Imagen, fin);
   EnviarTrama(fin);
   SinResultado([&] {
-    bus_.EscribirByteRegulador(puerto, rs, destino.codigo, kBloqueControl, kOffsetEstado,
-                               kOrdenResetPc);
+    bus_.EscribirByteRegulador(com_.numeroPuerto(), com_.esRS(), codigo, kBloqueControl,
+                               kOffsetEstado, kOrdenResetPc);
   });
-  ui_.setCaption("Tiempo total " + segundos() + " s");
+  ui_.setCaption("Tiempo total " + SegundosDesde(inicio) + " s");
   std::string sufijo;
   if (com_.PonerEnHora) {
     PonerEnHora();

@@ -10,9 +10,9 @@ namespace veltra::project {
 namespace {
 
 VariableTable::Layout variables(const char* grid, const char* fileKey, const char* watchType,
-                                TipoDato tipo, size_t slots, int bloque, int firstOffset,
+                                TipoDato tipo, size_t slotCount, int bloque, int firstOffset,
                                 int step) {
-  return {grid, fileKey, watchType, tipo, slots, bloque, firstOffset, step, false};
+  return {grid, fileKey, watchType, tipo, slotCount, bloque, firstOffset, step, false};
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 
 namespace veltra::project {
 
-VariableTable::VariableTable(Layout layout) : layout_(std::move(layout)), slots_(layout_.slots) {}
+VariableTable::VariableTable(Layout layout)
+    : layout_(std::move(layout)), slots_(layout_.slotCount) {}
 
 int VariableTable::offset(size_t slot) const {
   return layout_.firstOffset + layout_.offsetStep * static_cast<int>(slot);

@@ -29,7 +29,7 @@ class VariableTable {
     std::string fileKey;    // key prefix in the project file: "Char", "PtoZur", ...
     std::string watchType;  // type name in the watch list: "CHAR", "INT", ...
     TipoDato tipo;
-    size_t slots;
+    size_t slotCount;
     int bloque;
     int firstOffset;
     int offsetStep;

@@ -25,6 +25,9 @@ veltra_install_packages() {
   $sudo apt-get install -y -q --no-install-recommends $missing
 }
 
+# The precompiled headers are cached too: their builds and the files that include them.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+
 # veltra_configure DIR [cmake options...]
 veltra_configure() {
   local dir="$1"

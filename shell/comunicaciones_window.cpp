@@ -16,8 +16,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "shell/gui_ui.h"
 
@@ -227,8 +229,18 @@ void TFComunicaciones::keyPressEvent(QKeyEvent* event) {
 
 void TFComunicaciones::toggleLogPanel() {
   const bool mostrar = panel2_->isHidden();
+  // The height before the panel changes: a shown panel makes the layout grow the window.
+  const int alto = mostrar ? height() * 2 : height() / 2;
   panel2_->setVisible(mostrar);
-  resize(width(), mostrar ? height() * 2 : height() / 2);
+  // The minimum height follows the panel now, not at the next event, or the halving is cut.
+  if (layout() != nullptr) layout()->activate();
+  resize(width(), alto);
+  // The doubled window moves up rather than hang its logs below the screen's bottom edge.
+  if (!mostrar || screen() == nullptr) return;
+  const QRect area = screen()->availableGeometry();
+  const int marco = frameGeometry().height() - height();
+  const int sobra = frameGeometry().top() + marco + alto - 1 - area.bottom();
+  if (sobra > 0) move(x(), std::max(area.top(), frameGeometry().top() - sobra));
 }
 
 void TFComunicaciones::run(const std::function<void()>& command) {

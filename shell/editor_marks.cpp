@@ -6,11 +6,12 @@ namespace veltra::shell {
 
 namespace {
 
-// Marker numbers: backgrounds first, so the breakpoint red is drawn over the tint.
+// Marker numbers: backgrounds first, so the breakpoint red is drawn over the tint; the arrow
+// last, so a program stopped on a breakpoint shows it over the dot.
 constexpr int kFondoActual = 1;
 constexpr int kFondoParada = 2;
-constexpr int kFlecha = 3;
-constexpr int kPunto = 4;
+constexpr int kPunto = 3;
+constexpr int kFlecha = 4;
 constexpr int kTextoBlanco = 8;  // indicator: white text on breakpoint lines
 
 bool valid(QsciScintilla* editor, int line) {

@@ -275,6 +275,8 @@ void IdeDebugger::setController(uint8_t puerto, uint16_t codigo, bool rs, bool e
   estado_.CodigoDepurador = codigo;
   estado_.rs = rs;
   estado_.botonesVisibles = encontrado;
+  // Another controller, or a program just written: what its slots hold is not known.
+  estado_.PuntosEnviados.reset();
   panelChanged();
 }
 

@@ -1,6 +1,7 @@
 #include "sim/controller.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "sim/interpreter.h"
 
@@ -134,6 +135,14 @@ void Controller::Finish() {
     std::copy_n(job.data.begin(), count, eeprom_.begin() + job.address);
   }
   box[kMailboxRequest] = 0;  // done
+}
+
+void Controller::Log(const std::string& line) {
+  if (log_) {
+    log_(line);
+  } else {
+    std::cerr << "k480sim: controller " << code_ << ": " << line << "\n";
+  }
 }
 
 }  // namespace veltra::sim

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "sim/real_time_clock.h"
@@ -118,6 +119,10 @@ class Controller {
   void SetZurFinder(std::function<ZurUnit*(uint8_t)> finder) { zurFinder_ = std::move(finder); }
   ZurUnit* FindZur(uint8_t code) const { return zurFinder_ ? zurFinder_(code) : nullptr; }
 
+  // Where the controller tells what it refused to do; standard error unless set.
+  void SetLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+  void Log(const std::string& line);
+
  private:
   struct MailboxJob {
     uint8_t command;
@@ -144,6 +149,7 @@ class Controller {
   std::array<uint64_t, static_cast<size_t>(FrameKind::kCount)> frames_{};
   int64_t uptimeMs_ = 0;
   std::function<ZurUnit*(uint8_t)> zurFinder_;
+  std::function<void(const std::string&)> log_;
   std::unique_ptr<Interpreter> interpreter_;
 };
 

@@ -8,40 +8,6 @@
 namespace veltra::sim {
 namespace {
 
-enum Opcode : uint8_t {
-  kStoreOp,
-  kLoadOp,
-  kAddOp,
-  kSubOp,
-  kMulOp,
-  kDivOp,
-  kEqOp,
-  kGeOp,
-  kGtOp,
-  kLeOp,
-  kLtOp,
-  kNeOp,
-  kJmpOp,
-  kFinPrgOp,
-  kNopOp,
-  kAndOp,
-  kOrOp,
-  kFjmpOp,
-  kLdxOp,
-  kStxOp,
-  kLoadRefOp,
-  kRetOp,
-  kCallOp,
-  kPopOp,
-  kRemOp,
-  kNegOp,
-  kCallLibOp,
-  kPrintOp,
-  kSmsOp,
-};
-
-enum Mode : uint8_t { kConstant, kGlobal, kLocal, kParameter, kUnresolved, kJump };
-
 uint32_t Address(const ImageInstruction& in) {
   return uint32_t{in.block()} * 256 + in.offset();
 }
@@ -79,29 +45,21 @@ bool Interpreter::Load() {
     SetState(Controller::kCrcError);
     return false;
   }
-  FindArrayArguments();
+  auto decoded = DecodeProgram(program_->instructions);
+  if (const auto* error = std::get_if<DecodeError>(&decoded)) {
+    // Never run a program that is not understood: it stops on the instruction at fault.
+    program_.reset();
+    code_.clear();
+    pc_ = error->at;
+    SetWord(Controller::kPcOffset, pc_);
+    SetState(Controller::kPcOutOfRange);
+    controller_.Log("program not run: instruction " + std::to_string(error->at) + ": " +
+                    error->what);
+    return false;
+  }
+  code_ = std::move(std::get<std::vector<Instruction>>(decoded));
   Restart();
   return true;
-}
-
-// Call arguments are single loads (LOAD, LOAD@, LDX) followed by the LOAD of their count
-// and the CALL or CALL_LIB; an LDX standing in such a run names a whole array and has no
-// index on the stack. Any other LDX reads an element.
-void Interpreter::FindArrayArguments() {
-  const auto& list = program_->instructions;
-  arrayArgument_.assign(list.size(), false);
-  for (size_t k = 0; k < list.size(); ++k) {
-    if (list[k].code != kLdxOp || list[k].mode == kConstant) continue;
-    size_t j = k + 1;
-    while (j < list.size() &&
-           (list[j].code == kLoadOp || list[j].code == kLoadRefOp || list[j].code == kLdxOp)) {
-      ++j;
-    }
-    if (j == k + 1 || j >= list.size()) continue;
-    const bool call = list[j].code == kCallOp || list[j].code == kCallLibOp;
-    const ImageInstruction& count = list[j - 1];
-    if (call && count.code == kLoadOp && count.mode == kConstant) arrayArgument_[k] = true;
-  }
 }
 
 void Interpreter::Restart() {
@@ -176,7 +134,7 @@ bool Interpreter::StopsBefore(uint32_t pc) {
 }
 
 bool Interpreter::Execute(bool firstAfterRun) {
-  if (!program_ || pc_ < 1 || pc_ > program_->instructions.size()) {
+  if (!program_ || pc_ < 1 || pc_ > code_.size()) {
     SetState(Controller::kPcOutOfRange);
     return false;
   }
@@ -186,7 +144,7 @@ bool Interpreter::Execute(bool firstAfterRun) {
     return false;
   }
   current_ = pc_++;
-  const bool goesOn = Dispatch(program_->instructions[current_ - 1]);
+  const bool goesOn = Dispatch(code_[current_ - 1]);
   ++executed_;
   SetWord(Controller::kPcOffset, pc_);
   if (!goesOn) return false;
@@ -261,43 +219,47 @@ bool Interpreter::Store(const ImageInstruction& in, const Value& value) {
       }
       return true;
     }
-    case kJump:
-      // The increment at a FOR loop's end carries no address: its value stays on the
-      // stack for the loop's own STORE, where the following JMP goes back to.
-      return Push(v);
     default:
       return false;
   }
 }
 
-std::optional<uint32_t> Interpreter::JumpTarget(const ImageInstruction& in) const {
-  if (in.mode == kConstant || in.mode == kJump) return in.value();
-  // A FOR loop's exit FJMP made from a variable step keeps the step's mode and address;
-  // its target is the one the loop test before it carries.
-  if (current_ >= 2) {
-    const ImageInstruction& test = program_->instructions[current_ - 2];
-    if (test.code == kLeOp && test.mode == kConstant && test.value() != 0) return test.value();
-  }
-  return std::nullopt;
-}
-
-// A FOR loop's test (an LE_ carrying the exit position): the loop variable is compared
-// with the limit by the sign of the step, read from the step's LOAD five places before
-// the exit, so a negative step counts down.
-bool Interpreter::ForLoopTest(const ImageInstruction& in) {
+// A FOR loop's test: the loop variable is compared with the limit by the sign of the step,
+// so a negative step counts down.
+bool Interpreter::ForLoopTest(const Instruction& in) {
   const Value limit = Dereference(Pop());
   const Value variable = Dereference(Pop());
   Operator op = Operator::kLe;
-  const uint32_t stepAt = in.value() - 5;
-  if (stepAt >= 1 && stepAt <= program_->instructions.size()) {
-    const ImageInstruction& step = program_->instructions[stepAt - 1];
-    if (step.code == kLoadOp) {
-      if (const auto s = Operand(step); s && Apply(Operator::kLt, *s, Value::Integer(0)).IsTrue()) {
-        op = Operator::kGe;
-      }
-    }
+  if (const auto s = Operand(in.step); s && Apply(Operator::kLt, *s, Value::Integer(0)).IsTrue()) {
+    op = Operator::kGe;
   }
   return Push(Apply(op, variable, limit));
+}
+
+// LDX and STX on an element, and LDX of a whole array passed to a call.
+bool Interpreter::Element(const Instruction& in) {
+  const bool whole = in.op == Op::kLoadArray;
+  const bool store = in.op == Op::kStoreElement;
+  const Value value = store ? Pop() : Value{};
+  const int32_t index = whole ? 0 : Dereference(Pop()).AsInteger();
+  uint32_t base = Address(in.image);
+  if (in.image.mode == kParameter) {
+    const Value* p = Parameter(in.image.offset());
+    if (p == nullptr || p->kind != Value::Kind::kReference) return false;
+    base = p->address;
+  } else if (in.image.mode != kGlobal && in.image.mode != kLocal) {
+    return false;
+  }
+  const uint8_t type = ElementType(in.image.type);
+  if (TypeSize(type) == 0) return false;
+  const uint32_t address =
+      base + static_cast<uint32_t>(index) * static_cast<uint32_t>(TypeSize(type));
+  if (whole) return Push(Value::Reference(address, type));  // the array passes by reference
+  if (store) {
+    WriteVariable(controller_.ram(), address, type, Dereference(value));
+    return true;
+  }
+  return Push(ReadVariable(controller_.ram(), address, type));
 }
 
 std::vector<Value> Interpreter::PopArguments(int count) {
@@ -306,7 +268,7 @@ std::vector<Value> Interpreter::PopArguments(int count) {
   return args;
 }
 
-bool Interpreter::CallSub(const ImageInstruction& in) {
+bool Interpreter::CallSub(const Instruction& in) {
   const int32_t count = Pop().AsInteger();
   if (count < 0 || count > kParameters || static_cast<size_t>(count) > stack_.size() ||
       frames_.size() >= kCallLimit) {
@@ -319,7 +281,7 @@ bool Interpreter::CallSub(const ImageInstruction& in) {
   frame.returnPc = pc_;
   frame.stackBase = stack_.size();
   frames_.push_back(frame);
-  pc_ = in.value();
+  pc_ = in.target;
   return true;
 }
 
@@ -378,138 +340,83 @@ void Interpreter::SendSms(const ImageInstruction& in) {
   library_.SendSms(phone, PopText(in.type));
 }
 
-bool Interpreter::Dispatch(const ImageInstruction& in) {
-  const auto binary = [&](Operator op) {
-    const Value b = Dereference(Pop());
-    const Value a = Dereference(Pop());
-    return Push(Apply(op, a, b));
-  };
+bool Interpreter::Dispatch(const Instruction& in) {
+  const ImageInstruction& image = in.image;
   bool ok = true;
-  switch (in.code) {
-    case kStoreOp:
-      ok = Store(in, Pop());
+  switch (in.op) {
+    case Op::kStore:
+      ok = Store(image, Pop());
       break;
-    case kLoadOp: {
-      const auto v = Operand(in);
+    case Op::kPushBack:
+      // The increment at a FOR loop's end carries no address: its value stays on the
+      // stack for the loop's own STORE, where the following JMP goes back to.
+      ok = Push(Dereference(Pop()));
+      break;
+    case Op::kLoad: {
+      const auto v = Operand(image);
       ok = v && Push(*v);
       break;
     }
-    case kAddOp:
-      ok = binary(Operator::kAdd);
-      break;
-    case kSubOp:
-      ok = binary(Operator::kSub);
-      break;
-    case kMulOp:
-      ok = binary(Operator::kMul);
-      break;
-    case kDivOp:
-      ok = binary(Operator::kDiv);
-      break;
-    case kRemOp:
-      ok = binary(Operator::kRem);
-      break;
-    case kEqOp:
-      ok = binary(Operator::kEq);
-      break;
-    case kGeOp:
-      ok = binary(Operator::kGe);
-      break;
-    case kGtOp:
-      ok = binary(Operator::kGt);
-      break;
-    case kLtOp:
-      ok = binary(Operator::kLt);
-      break;
-    case kNeOp:
-      ok = binary(Operator::kNe);
-      break;
-    case kAndOp:
-      ok = binary(Operator::kAnd);
-      break;
-    case kOrOp:
-      ok = binary(Operator::kOr);
-      break;
-    case kLeOp:
-      ok = in.mode == kConstant && in.value() != 0 ? ForLoopTest(in) : binary(Operator::kLe);
-      break;
-    case kNegOp:
-      ok = Push(Negate(Dereference(Pop())));
-      break;
-    case kJmpOp:
-    case kFjmpOp: {
-      const auto target = JumpTarget(in);
-      if (!target) return Fault(), false;
-      if (in.code == kJmpOp || !Dereference(Pop()).IsTrue()) pc_ = *target;
+    case Op::kBinary: {
+      const Value b = Dereference(Pop());
+      const Value a = Dereference(Pop());
+      ok = Push(Apply(in.binary, a, b));
       break;
     }
-    case kFinPrgOp:
+    case Op::kForTest:
+      ok = ForLoopTest(in);
+      break;
+    case Op::kNegate:
+      ok = Push(Negate(Dereference(Pop())));
+      break;
+    case Op::kJump:
+      pc_ = in.target;
+      break;
+    case Op::kJumpIfFalse:
+      if (!Dereference(Pop()).IsTrue()) pc_ = in.target;
+      break;
+    case Op::kEnd:
       // The program ends here and stays on its last instruction.
       pc_ = current_;
       SetState(Controller::kStop);
       return false;
-    case kNopOp:
+    case Op::kNop:
       break;
-    case kLdxOp:
-    case kStxOp: {
-      if (in.code == kLdxOp && in.mode == kConstant) {
-        ok = Push(Value::Real(std::bit_cast<float>(in.value())));
-        break;
-      }
-      const bool whole = in.code == kLdxOp && arrayArgument_[current_ - 1];
-      const Value value = in.code == kStxOp ? Pop() : Value{};
-      const int32_t index = whole ? 0 : Dereference(Pop()).AsInteger();
-      uint32_t base = Address(in);
-      if (in.mode == kParameter) {
-        const Value* p = Parameter(in.offset());
-        if (p == nullptr || p->kind != Value::Kind::kReference) return Fault(), false;
-        base = p->address;
-      } else if (in.mode != kGlobal && in.mode != kLocal) {
-        return Fault(), false;
-      }
-      const uint8_t type = ElementType(in.type);
-      if (TypeSize(type) == 0) return Fault(), false;
-      const uint32_t address =
-          base + static_cast<uint32_t>(index) * static_cast<uint32_t>(TypeSize(type));
-      if (whole) {
-        ok = Push(Value::Reference(address, type));  // the array passes by reference
-      } else if (in.code == kStxOp) {
-        WriteVariable(controller_.ram(), address, type, Dereference(value));
-      } else {
-        ok = Push(ReadVariable(controller_.ram(), address, type));
-      }
+    case Op::kLoadReal:
+      ok = Push(Value::Real(std::bit_cast<float>(image.value())));
       break;
-    }
-    case kLoadRefOp:
-      if (in.mode == kParameter) {
-        const Value* p = Parameter(in.offset());
+    case Op::kLoadElement:
+    case Op::kStoreElement:
+    case Op::kLoadArray:
+      ok = Element(in);
+      break;
+    case Op::kLoadRef:
+      if (image.mode == kParameter) {
+        const Value* p = Parameter(image.offset());
         ok = p != nullptr && Push(*p);  // a reference passes on as it came
-      } else if (in.mode == kGlobal || in.mode == kLocal) {
-        ok = Push(Value::Reference(Address(in), ElementType(in.type)));
+      } else if (image.mode == kGlobal || image.mode == kLocal) {
+        ok = Push(Value::Reference(Address(image), ElementType(image.type)));
       } else {
         ok = false;
       }
       break;
-    case kRetOp:
-      ok = Return(in);
+    case Op::kReturn:
+      ok = Return(image);
       break;
-    case kCallOp:
+    case Op::kCall:
       ok = CallSub(in);
       break;
-    case kPopOp:
+    case Op::kPop:
       Pop();
       break;
-    case kCallLibOp:
-      ok = CallLibrary(in);
+    case Op::kCallLibrary:
+      ok = CallLibrary(image);
       break;
-    case kPrintOp:
-      Print(in);
+    case Op::kPrint:
+      Print(image);
       break;
-    case kSmsOp:
-      SendSms(in);
-      break;
-    default:
-      ok = false;
+    case Op::kSms:
+      SendSms(image);
       break;
   }
   if (!ok) Fault();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/library_routines.h"
+#include "sim/program_decoder.h"
 #include "sim/program_image_reader.h"
 #include "sim/value.h"
 
@@ -57,13 +58,11 @@ class Interpreter {
   };
 
   bool Load();
-  // Marks the LDX instructions that pass a whole array as a call argument.
-  void FindArrayArguments();
   void Restart();
   void Run(uint64_t instructions);
   // Executes the instruction at pc_; false when the program stopped.
   bool Execute(bool firstAfterRun);
-  bool Dispatch(const ImageInstruction& in);
+  bool Dispatch(const Instruction& in);
   bool StopsBefore(uint32_t pc);
   uint32_t Word(int offset) const;
   void SetWord(int offset, uint32_t value);
@@ -74,12 +73,12 @@ class Interpreter {
   std::optional<Value> Operand(const ImageInstruction& in);
   Value* Parameter(uint8_t number);
   bool Store(const ImageInstruction& in, const Value& v);
-  std::optional<uint32_t> JumpTarget(const ImageInstruction& in) const;
-  bool ForLoopTest(const ImageInstruction& in);
+  bool ForLoopTest(const Instruction& in);
+  bool Element(const Instruction& in);
   Value Dereference(const Value& v) const;
   Value Pop();
   bool Push(const Value& v);
-  bool CallSub(const ImageInstruction& in);
+  bool CallSub(const Instruction& in);
   bool CallLibrary(const ImageInstruction& in);
   bool Return(const ImageInstruction& in);
   // PRINT and EnviaSms items, popped and joined as text.
@@ -90,7 +89,7 @@ class Interpreter {
 
   Controller& controller_;
   std::optional<ProgramImage> program_;
-  std::vector<bool> arrayArgument_;
+  std::vector<Instruction> code_;  // the image's list, decoded
   bool stale_ = true;
   uint32_t pc_ = 1;
   uint32_t current_ = 0;  // the instruction being executed

@@ -9,6 +9,9 @@
 
 namespace veltra::sim {
 
+// Addressing modes of an image instruction.
+enum Mode : uint8_t { kConstant, kGlobal, kLocal, kParameter, kUnresolved, kJump };
+
 // One instruction of the image: code, type, addressing mode and its 4 operand bytes.
 struct ImageInstruction {
   uint8_t code = 0;

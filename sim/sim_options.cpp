@@ -20,7 +20,7 @@ bool ParseNumber(const std::string& text, T& out) {
 }
 
 // CODE[:bios] with a code 0..1023.
-bool ParseController(const std::string& text, ControllerSpec& spec) {
+bool ParseController(const std::string& text, ControllerConfig& spec) {
   const size_t colon = text.find(':');
   spec.bios = colon != std::string::npos;
   return ParseNumber(text.substr(0, colon), spec.code) && spec.code < 1024 &&
@@ -28,7 +28,7 @@ bool ParseController(const std::string& text, ControllerSpec& spec) {
 }
 
 // CODE:T1,T2,T3,T4 with a unit code 0..255 and four board types 0..7.
-bool ParseZur(const std::string& text, ZurSpec& spec) {
+bool ParseZur(const std::string& text, ZurConfig& spec) {
   const size_t colon = text.find(':');
   if (colon == std::string::npos || !ParseNumber(text.substr(0, colon), spec.code)) return false;
   std::string rest = text.substr(colon + 1);

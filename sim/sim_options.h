@@ -15,8 +15,8 @@ namespace veltra::sim {
 // What k480sim is told on its command line.
 struct SimOptions {
   LinkKind link = LinkKind::Rs;
-  std::vector<ControllerSpec> controllers;
-  std::vector<ZurSpec> zurs;
+  std::vector<ControllerConfig> controllers;
+  std::vector<ZurConfig> zurs;
   std::string symlink;
   std::string dump;
   LineOptions line;

@@ -6,8 +6,8 @@
 
 namespace veltra::sim {
 
-Simulation::Simulation(LinkKind link, const std::vector<ControllerSpec>& controllers,
-                       LineOptions options, const std::vector<ZurSpec>& zurs) {
+Simulation::Simulation(LinkKind link, const std::vector<ControllerConfig>& controllers,
+                       LineOptions options, const std::vector<ZurConfig>& zurs) {
   for (const auto& c : controllers) bus_.Add(c.code, c.bios);
   for (const auto& z : zurs) bus_.AddZur(z.code, z.boards);
   if (link == LinkKind::Qc5) {

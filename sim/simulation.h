@@ -16,12 +16,12 @@ namespace veltra::sim {
 
 enum class LinkKind { Rs, Qc5 };
 
-struct ControllerSpec {
+struct ControllerConfig {
   uint16_t code = 1;
   bool bios = false;
 };
 
-struct ZurSpec {
+struct ZurConfig {
   uint8_t code = 1;
   std::array<uint8_t, 4> boards{};
 };
@@ -36,8 +36,8 @@ class Simulation {
   };
 
   // ZUR units stand on the KMX's bus, so they need the QC5 link.
-  Simulation(LinkKind link, const std::vector<ControllerSpec>& controllers, LineOptions options,
-             const std::vector<ZurSpec>& zurs = {});
+  Simulation(LinkKind link, const std::vector<ControllerConfig>& controllers, LineOptions options,
+             const std::vector<ZurConfig>& zurs = {});
   ~Simulation();
 
   const std::string& SlavePath() const { return server_->SlavePath(); }

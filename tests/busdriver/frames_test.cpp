@@ -7,7 +7,7 @@
 namespace veltra::busdriver {
 namespace {
 
-TEST(BusFrames, BuildsTheDocumentedRequests) {
+TEST(BusFrames, RsModbusAndKmxRequestsCarryTheirHeadersAddressesAndChecksums) {
   const uint8_t letterA[] = {0x41};
   const uint8_t word[] = {0x34, 0x12};
   struct Case {

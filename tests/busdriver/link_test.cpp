@@ -18,7 +18,7 @@ constexpr uint8_t kPort = 4;
 class BusLink : public ::testing::Test {
  protected:
   void Bind(sim::LinkKind link, bool rs) {
-    sim_.emplace(link, std::vector<sim::ControllerSpec>{{0x123, false}}, sim::LineOptions{});
+    sim_.emplace(link, std::vector<sim::ControllerConfig>{{0x123, false}}, sim::LineOptions{});
     setenv("DRIVERQ5_COM4", sim_->SlavePath().c_str(), 1);
     kmx_.EsRS = rs;
     ASSERT_TRUE(kmx_.AbrePuerto());

@@ -2,33 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-
 #include "compiler/compiler.h"
-#include "tests/link/link_fixture.h"
 #include "tests/sim/compiled_program.h"
 
 namespace veltra::debugger::testing {
 
-namespace {
-
-// The library keeps a port on the device it first opened: every session takes a new one.
-int NextPort() {
-  static std::atomic<int> next{1};
-  return next++;
-}
-
-}  // namespace
-
 DebuggerSession::DebuggerSession()
-    : port(NextPort()),
-      simulation(sim::LinkKind::Rs, {{7, false}}, {}),
+    : LinkSettings(true, 1),
+      simulated(sim::LinkKind::Rs, {{7, false}}),
       control(estado, DriverQ5Debug(), ui) {
-  setenv(("DRIVERQ5_COM" + std::to_string(port)).c_str(), simulation.SlavePath().c_str(), 1);
-  utiles = std::make_unique<link::Utiles>(
-      dir.write("veltra.ini", link::testing::Parametros(true, 1)), settingsUi);
-  com = std::make_unique<link::Comunicaciones>(*utiles);
   com->Puerto = port - 1;
   com->ListaCodigos.push_back({7, false});
   link = std::make_unique<link::ControllerLink>(*com, link::DriverQ5(), linkUi);

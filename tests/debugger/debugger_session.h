@@ -14,15 +14,17 @@
 #include "project/project_model.h"
 #include "sim/simulation.h"
 #include "tests/debugger/recording_debug_ui.h"
+#include "tests/link/link_fixture.h"
 #include "tests/link/recording_link_ui.h"
 #include "tests/support/recording_ui.h"
+#include "tests/support/simulated_port.h"
 #include "tests/support/temp_dir.h"
 
 namespace veltra::debugger::testing {
 
 // The debugger over libDriverQ5.so against a simulated RS controller (code 7) on a host port
 // of its own, with CONTADOR (LONG slot 0) and X (INTEGER slot 0) declared.
-class DebuggerSession {
+class DebuggerSession : public link::testing::LinkSettings {
  public:
   DebuggerSession();
   ~DebuggerSession();
@@ -36,12 +38,9 @@ class DebuggerSession {
   uint32_t Memory(uint8_t bloque, uint8_t offset, int n);
   uint32_t ControlLong(uint8_t offset) { return Memory(7, offset, 4); }
 
-  int port;
-  veltra::testing::TempDir dir;
-  veltra::testing::RecordingUi settingsUi;
-  sim::Simulation simulation;
-  std::unique_ptr<link::Utiles> utiles;
-  std::unique_ptr<link::Comunicaciones> com;
+  veltra::testing::SimulatedPort simulated;
+  int port = simulated.port;
+  sim::Simulation& simulation = simulated.simulation;
   link::testing::RecordingLinkUi linkUi;
   std::unique_ptr<link::ControllerLink> link;
   project::ProjectModel model;

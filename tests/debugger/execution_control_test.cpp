@@ -121,6 +121,35 @@ TEST(ExecutionControl, ToggledTwiceSendsZeroOnUpload) {
   EXPECT_EQ(f.calls.escrituras[0], Cola(92, 0));
 }
 
+TEST(ExecutionControl, RunWhileAnimatingSendsTheChangedSlotsStraightBeforeItself) {
+  DebuggerFixture f;
+  f.SetLista({1, 2, 3});
+  f.control.AlternarPuntoParada(2, "y = 2");
+  f.control.AlternarPuntoParada(3, "z = 3");
+  f.control.Run();  // not animating: breakpoints wait for the monitor
+  EXPECT_EQ(f.calls.escrituras, std::vector<Escritura>{Byte(0, 1)});
+  // The first Run while animating: nothing went straight yet, so every slot goes.
+  f.estado.animando = true;
+  f.calls.escrituras.clear();
+  f.control.Run();
+  ASSERT_EQ(f.calls.escrituras.size(), 21u);
+  EXPECT_EQ(f.calls.escrituras[0], Byte(92, 2));
+  EXPECT_EQ(f.calls.escrituras[4], Byte(96, 3));
+  EXPECT_EQ(f.calls.escrituras[20], Byte(0, 1));
+  // Nothing changed since: Run alone.
+  f.calls.escrituras.clear();
+  f.control.Run();
+  EXPECT_EQ(f.calls.escrituras, std::vector<Escritura>{Byte(0, 1)});
+  // Removed, and already queued by a refresh that may not have gone out: it still goes
+  // straight before the Run.
+  f.control.AlternarPuntoParada(2, "y = 2");
+  f.control.SubirPuntosParada();
+  f.calls.escrituras.clear();
+  f.control.Run();
+  EXPECT_EQ(f.calls.escrituras, (std::vector<Escritura>{Byte(92, 0), Byte(93, 0), Byte(94, 0),
+                                                        Byte(95, 0), Byte(0, 1)}));
+}
+
 TEST(ExecutionControl, RunToNextLineIndexRule) {
   struct Caso {
     std::vector<int> lineas;

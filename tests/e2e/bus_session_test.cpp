@@ -17,10 +17,9 @@ TEST(BusSession, BlockReadsAndWritesThroughAKmxOnK480sim) {
   testing::TempDir dir;
   const auto link = dir / "ttyK480";
   const auto dump = dir / "state.json";
-  testing::SimProcess sim(
-      {"--link", "qc5", "--controller", "1", "--symlink", link.string(), "--dump", dump.string()});
-  ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
-  setenv("DRIVERQ5_COM3", link.c_str(), 1);
+  testing::SimOnPort sim(3, {"--link", "qc5", "--controller", "1", "--symlink", link.string(),
+                             "--dump", dump.string()});
+  ASSERT_TRUE(sim.started());
 
   uint8_t out[24], in[24] = {};
   for (int i = 0; i < 24; ++i) out[i] = static_cast<uint8_t>(3 * i + 1);

@@ -31,9 +31,8 @@ class CliTools : public ::testing::Test {
     static int nextPort = 1;
     port_ = std::to_string(nextPort++);
     args.insert(args.end(), {"--symlink", (dir_ / "tty").string()});
-    sim_ = std::make_unique<testing::SimProcess>(args);
-    ASSERT_EQ(sim_->Line().rfind("PTY ", 0), 0u);
-    setenv(("DRIVERQ5_COM" + port_).c_str(), (dir_ / "tty").c_str(), 1);
+    sim_ = std::make_unique<testing::SimOnPort>(std::stoi(port_), args);
+    ASSERT_TRUE(sim_->started());
   }
   // A command with the link options of the simulator's port.
   std::vector<std::string> Args(std::vector<std::string> args, const std::string& link = "rs") {
@@ -47,7 +46,7 @@ class CliTools : public ::testing::Test {
                  "[parametros]\nTipoPuerto=0\nPuerto=0\nReintentos=1\nInicio_Basic=16384\n"
                  "Inicio_Bios=57344\nESPERAQ5=3\nESPERARS=100\nPrimerRegulador=1\n"
                  "UltimoRegulador=10\nCodigoRegulador=1\n");
-  std::unique_ptr<testing::SimProcess> sim_;
+  std::unique_ptr<testing::SimOnPort> sim_;
   std::string port_;
 };
 

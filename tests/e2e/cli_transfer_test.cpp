@@ -26,10 +26,9 @@ TEST(CliTransfer, ProgramsTheSimulatedControllerWithTheExample) {
   testing::TempDir dir;
   const auto tty = dir / "tty";
   const auto dump = dir / "dump.json";
-  testing::SimProcess sim(
-      {"--link", "rs", "--controller", "7", "--symlink", tty.string(), "--dump", dump.string()});
-  ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
-  setenv("DRIVERQ5_COM1", tty.c_str(), 1);
+  testing::SimOnPort sim(
+      1, {"--link", "rs", "--controller", "7", "--symlink", tty.string(), "--dump", dump.string()});
+  ASSERT_TRUE(sim.started());
   const std::string& example = kExample;
   const auto image = dir / "image.bin";
   const CliResult compiled = VeltraCli({"compile", example + "deposito.bas", "--project",
@@ -59,10 +58,9 @@ TEST(CliTransfer, CtrlCEndsTheTransferCleanly) {
   testing::TempDir dir;
   const auto tty = dir / "tty";
   const auto dump = dir / "dump.json";
-  testing::SimProcess sim({"--link", "rs", "--controller", "7", "--baud", "4800", "--symlink",
-                           tty.string(), "--dump", dump.string()});
-  ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
-  setenv("DRIVERQ5_COM1", tty.c_str(), 1);
+  testing::SimOnPort sim(1, {"--link", "rs", "--controller", "7", "--baud", "4800", "--symlink",
+                             tty.string(), "--dump", dump.string()});
+  ASSERT_TRUE(sim.started());
   ChildProgram cli({"transfer", kExample + "deposito.bas", "--project", kExample + "deposito.kvx",
                     "--port", "1", "--link", "rs", "--code", "7"});
   // The transfer's progress has started: the controller was sent to its boot loader.
@@ -87,10 +85,9 @@ TEST(CliTransfer, CtrlCEndsTheTransferCleanly) {
 TEST(CliTransfer, TheCounterExampleCountsPiecesOnTheSimulatedController) {
   testing::TempDir dir;
   const auto tty = dir / "tty";
-  testing::SimProcess sim(
-      {"--link", "qc5", "--controller", "1", "--zur", "0:2,2,1,1", "--symlink", tty.string()});
-  ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
-  setenv("DRIVERQ5_COM1", tty.c_str(), 1);
+  testing::SimOnPort sim(
+      1, {"--link", "qc5", "--controller", "1", "--zur", "0:2,2,1,1", "--symlink", tty.string()});
+  ASSERT_TRUE(sim.started());
   const std::string example = std::string(VELTRA_SOURCE_DIR) + "/resources/ejemplos/contador/";
   const CliResult r =
       VeltraCli({"transfer", example + "contador.bas", "--project", example + "contador.kvx",
@@ -149,10 +146,9 @@ TEST(CliTransfer, SimulatorKilledMidTransferEndsWithTheMessageAndAFreshOneIsProg
                                           "--settings", settings};
   {
     const auto tty = dir / "tty1";
-    testing::SimProcess sim(
-        {"--link", "rs", "--controller", "7", "--baud", "4800", "--symlink", tty.string()});
-    ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
-    setenv("DRIVERQ5_COM1", tty.c_str(), 1);
+    testing::SimOnPort sim(
+        1, {"--link", "rs", "--controller", "7", "--baud", "4800", "--symlink", tty.string()});
+    ASSERT_TRUE(sim.started());
     ChildProgram cli(transfer);
     // The blocks are being written.
     ASSERT_TRUE(cli.ReadUntil("10%\n")) << cli.output;
@@ -164,10 +160,9 @@ TEST(CliTransfer, SimulatorKilledMidTransferEndsWithTheMessageAndAFreshOneIsProg
   }
   const auto tty = dir / "tty2";
   const auto dump = dir / "dump.json";
-  testing::SimProcess sim(
-      {"--link", "rs", "--controller", "7", "--symlink", tty.string(), "--dump", dump.string()});
-  ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
-  setenv("DRIVERQ5_COM1", tty.c_str(), 1);
+  testing::SimOnPort sim(
+      1, {"--link", "rs", "--controller", "7", "--symlink", tty.string(), "--dump", dump.string()});
+  ASSERT_TRUE(sim.started());
   const CliResult r = VeltraCli(transfer);
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(r.out, "Equipo programado\n") << r.output;

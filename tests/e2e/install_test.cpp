@@ -93,10 +93,8 @@ TEST_F(Installed, TheInstalledCliCompilesTheShippedExampleAndScansTheInstalledSi
   EXPECT_EQ(compiled.code, 0) << compiled.output;
   EXPECT_GT(fs::file_size(work / "image.bin"), 8u);
 
-  testing::SimProcess sim({"--link", "rs", "--controller", "3"}, P("bin/k480sim").c_str());
-  const std::string pty = sim.Line();
-  ASSERT_EQ(pty.rfind("PTY ", 0), 0u) << pty;
-  setenv("DRIVERQ5_COM9", pty.substr(4).c_str(), 1);
+  testing::SimOnPort sim(9, {"--link", "rs", "--controller", "3"}, P("bin/k480sim").c_str());
+  ASSERT_TRUE(sim.started()) << sim.first();
   const CliResult scan =
       VeltraCli({"scan", "--port", "9", "--link", "rs", "--from", "1", "--to", "4"},
                 P("bin/veltra-cli").c_str());

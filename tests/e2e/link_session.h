@@ -10,6 +10,7 @@
 #include "sim/simulation.h"
 #include "tests/link/link_fixture.h"
 #include "tests/link/recording_link_ui.h"
+#include "tests/support/simulated_port.h"
 
 namespace veltra::link::testing {
 
@@ -24,10 +25,10 @@ class WaitingUi : public RecordingLinkUi {
 
 // The link engines over libDriverQ5.so against simulated devices on a pseudo-terminal: each
 // session maps a host port of its own to its simulation.
-class LinkSession {
+class LinkSession : public LinkSettings {
  public:
-  LinkSession(bool rs, std::vector<sim::ControllerSpec> controllers, sim::LineOptions options = {},
-              int reintentos = 3);
+  LinkSession(bool rs, std::vector<sim::ControllerConfig> controllers,
+              sim::LineOptions options = {}, int reintentos = 3);
 
   // An image of the given bytes at the start of the program area.
   void SetImage(const std::vector<uint8_t>& bytes, uint32_t inicio = 16384);
@@ -35,11 +36,8 @@ class LinkSession {
   std::vector<uint8_t> Flash(uint16_t code);
   uint64_t Frames(uint16_t code, sim::FrameKind kind);
 
-  veltra::testing::TempDir dir;
-  veltra::testing::RecordingUi settingsUi;
-  std::unique_ptr<Utiles> utiles;
-  std::unique_ptr<Comunicaciones> com;
-  sim::Simulation simulation;
+  veltra::testing::SimulatedPort simulated;
+  sim::Simulation& simulation = simulated.simulation;
   WaitingUi ui;
   std::unique_ptr<ControllerLink> link;
 

@@ -68,8 +68,9 @@ bd::Library& library() {
   static bd::Library* lib = [] {
     line();
     auto* l = new bd::Library();  // lives for the whole run, as in a host process
-    l->Kmx(kPort).answerTimeout = kAnswerTime;
-    l->Kmx(kPort).kmxCommandTime = 0ms;
+    bd::TKMX& k = l->Kmx(l->Bloquear(), kPort);
+    k.answerTimeout = kAnswerTime;
+    k.kmxCommandTime = 0ms;
     return l;
   }();
   return *lib;
@@ -143,9 +144,8 @@ void Drain(const Line& l) {
 }
 
 bd::TKMX& Bind(bool rs) {
-  bd::TKMX& k = library().Kmx(kPort);
-  k.EsRS = rs;
-  if (!k.AbrePuerto()) std::abort();
+  bd::TKMX& k = library().Kmx(library().Bloquear(), kPort);
+  if (!k.Enlazar(rs)) std::abort();
   return k;
 }
 
@@ -239,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       case 5: {
-        std::lock_guard lock(lib.CritSect);
+        const auto lock = lib.Bloquear();
         bd::HazZur(lib, z);
         (void)bd::EstadoZur(z);
         break;

@@ -41,7 +41,7 @@ TEST(Frames, CodeBytesCarryTheTenBitCode) {
   }
 }
 
-TEST(Frames, ShortLoaderAndControllerFramesAsDocumented) {
+TEST(Frames, ShortLoaderAndControllerFramesHaveTheirBytesAndAnswerLengths) {
   struct Case {
     const char* what;
     Trama trama;

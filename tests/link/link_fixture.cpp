@@ -28,20 +28,28 @@ std::chrono::system_clock::time_point Instante(std::tm fecha) {
   return std::chrono::system_clock::from_time_t(std::mktime(&fecha));
 }
 
-LinkFixture::LinkFixture(bool rs, int reintentos, int primero, int ultimo) : bus(rs) {
-  utiles = std::make_unique<Utiles>(
-      dir.write("veltra.ini", Parametros(rs, reintentos, primero, ultimo)), settingsUi);
-  com = std::make_unique<Comunicaciones>(*utiles);
-  link = std::make_unique<ControllerLink>(*com, bus, ui);
+LinkSettings::LinkSettings(bool rs, int reintentos, int primero, int ultimo)
+    : utiles(std::make_unique<Utiles>(
+          dir.write("veltra.ini", Parametros(rs, reintentos, primero, ultimo)), settingsUi)),
+      com(std::make_unique<Comunicaciones>(*utiles)) {
   FlagAbortar = false;
 }
 
-void LinkFixture::SetImage(uint32_t inicio, const std::vector<uint8_t>& bytes) {
-  compiler::ImagenPrograma& imagen = *com->Imagen;
+void SetImage(Comunicaciones& com, uint32_t inicio, const std::vector<uint8_t>& bytes) {
+  compiler::ImagenPrograma& imagen = *com.Imagen;
   imagen.bytes.fill(0);
   std::copy(bytes.begin(), bytes.end(), imagen.bytes.begin() + inicio);
   imagen.InicioImagen = static_cast<int32_t>(inicio);
   imagen.FinImagen = static_cast<int32_t>(inicio + bytes.size());
+}
+
+LinkFixture::LinkFixture(bool rs, int reintentos, int primero, int ultimo)
+    : LinkSettings(rs, reintentos, primero, ultimo), bus(rs) {
+  link = std::make_unique<ControllerLink>(*com, bus, ui);
+}
+
+void LinkFixture::SetImage(uint32_t inicio, const std::vector<uint8_t>& bytes) {
+  link::testing::SetImage(*com, inicio, bytes);
 }
 
 std::vector<uint8_t> LinkFixture::Pattern(size_t n, uint8_t seed) {

@@ -21,8 +21,21 @@ std::string Parametros(bool rs, int reintentos, int primero = 1, int ultimo = 10
 std::tm Fecha(int year, int month, int day, int hour, int minute = 0, int second = 0);
 std::chrono::system_clock::time_point Instante(std::tm fecha);
 
+// A communications state on a settings file of its own with Parametros(...).
+struct LinkSettings {
+  explicit LinkSettings(bool rs, int reintentos = 3, int primero = 1, int ultimo = 10);
+
+  veltra::testing::TempDir dir;
+  veltra::testing::RecordingUi settingsUi;
+  std::unique_ptr<Utiles> utiles;
+  std::unique_ptr<Comunicaciones> com;
+};
+
+// An image of the given bytes at the address of the state's image.
+void SetImage(Comunicaciones& com, uint32_t inicio, const std::vector<uint8_t>& bytes);
+
 // A communications state on a settings file, a scripted line and a recording window.
-class LinkFixture {
+class LinkFixture : public LinkSettings {
  public:
   explicit LinkFixture(bool rs, int reintentos = 3, int primero = 1, int ultimo = 10);
 
@@ -31,10 +44,6 @@ class LinkFixture {
   // Image bytes that differ from a blank flash.
   static std::vector<uint8_t> Pattern(size_t n, uint8_t seed = 1);
 
-  veltra::testing::TempDir dir;
-  veltra::testing::RecordingUi settingsUi;
-  std::unique_ptr<Utiles> utiles;
-  std::unique_ptr<Comunicaciones> com;
   FakeBus bus;
   RecordingLinkUi ui;
   std::unique_ptr<ControllerLink> link;

@@ -30,7 +30,7 @@ struct Transfer : LinkFixture {
   FakeBus::Controller* controller;
 };
 
-TEST(Transfer, ProgramsEveryBlockVerifiesItAndEndsAsDocumented) {
+TEST(Transfer, ProgramsEveryBlockVerifiesItThenStopsResetsAndScansAgain) {
   for (bool rs : {true, false}) {
     Transfer t(rs, 3, 0x4000, LinkFixture::Pattern(100));
     EXPECT_EQ(t.link->GrabarPrograma(), ResultadoTransferencia::Programado);

@@ -31,7 +31,7 @@ std::vector<std::string> keysOf(const util::IniFile& ini, const char* section) {
   return keys;
 }
 
-TEST(ProjectFile, WritesEveryKeyInTheDocumentedOrder) {
+TEST(ProjectFile, WritesEverySectionAndKeyInItsFixedOrderWithCrLf) {
   TempDir dir;
   RecordingUi ui;
   ProjectModel m = demoModel(dir);

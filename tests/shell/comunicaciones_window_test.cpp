@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -51,6 +52,28 @@ TEST_F(ComunicacionesWindow, CreationShowsTheSettingsTheVersionAndNoControllerBu
   QTest::keyClick(&w, Qt::Key_F9);
   EXPECT_TRUE(w.panelLogs()->isHidden());
   EXPECT_EQ(w.height(), height);
+}
+
+TEST_F(ComunicacionesWindow, TheLogPanelNeverHangsBelowTheScreen) {
+  makeWindow(false);
+  shell::TFComunicaciones& w = com();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QRect area = w.screen()->availableGeometry();
+  const int height = w.height();
+  ASSERT_LE(2 * w.frameGeometry().height(), area.height()) << "the screen is too small to tell";
+  // Near the bottom edge: the doubled window moves up and stays whole.
+  w.move(area.left(), area.bottom() - w.frameGeometry().height());
+  QTest::keyClick(&w, Qt::Key_F9);
+  EXPECT_EQ(w.height(), 2 * height);
+  EXPECT_LE(w.frameGeometry().bottom(), area.bottom());
+  EXPECT_GE(w.frameGeometry().top(), area.top());
+  // Hiding the logs again only halves it, where it stands.
+  const int top = w.frameGeometry().top();
+  QTest::keyClick(&w, Qt::Key_F9);
+  EXPECT_EQ(w.height(), height);
+  EXPECT_EQ(w.frameGeometry().top(), top);
+  w.hide();
 }
 
 TEST_F(ComunicacionesWindow, ASearchListsTheControllerShowsItsButtonsAndRoutesTheLogs) {

@@ -14,7 +14,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
-#include <atomic>
 #include <filesystem>
 
 #include "busdriver/driverq5.h"
@@ -31,6 +30,7 @@
 #include "shell/trend_window.h"
 #include "sim/simulation.h"
 #include "sim/zur_unit.h"
+#include "tests/support/host_port.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/temp_dir.h"
 #include "util/ini_file.h"
@@ -40,15 +40,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The library keeps a port on the device it first opened: every test takes a new one.
-int NextPort() {
-  static std::atomic<int> next{1};
-  return next++;
-}
-
 // The ZUR units of the example project: unit 0 with two logic inputs and two logic outputs,
 // unit 1 with an analog input.
-const std::vector<sim::ZurSpec> kZursDeposito = {{0, {2, 2, 1, 1}}, {1, {3, 0, 0, 0}}};
+const std::vector<sim::ZurConfig> kZursDeposito = {{0, {2, 2, 1, 1}}, {1, {3, 0, 0, 0}}};
 
 class ControllerE2e : public ::testing::Test {
  protected:
@@ -59,13 +53,13 @@ class ControllerE2e : public ::testing::Test {
   }
 
   // A simulated line with controller 1 on a port of its own and the IDE on it.
-  void start(bool rs, const std::vector<sim::ZurSpec>& zurs = {}, int esperaRs = 300) {
-    port = NextPort();
+  void start(bool rs, const std::vector<sim::ZurConfig>& zurs = {}, int esperaRs = 300) {
+    port = NextHostPort();
     ASSERT_LE(port, 16);
     simulation = std::make_unique<sim::Simulation>(rs ? sim::LinkKind::Rs : sim::LinkKind::Qc5,
-                                                   std::vector<sim::ControllerSpec>{{1, false}},
+                                                   std::vector<sim::ControllerConfig>{{1, false}},
                                                    sim::LineOptions{}, zurs);
-    setenv(("DRIVERQ5_COM" + std::to_string(port)).c_str(), simulation->SlavePath().c_str(), 1);
+    MapHostPort(port, simulation->SlavePath());
     dir.write("veltra.ini", "[parametros]\nTipoPuerto=" + std::string(rs ? "0" : "1") +
                                 "\nPuerto=" + std::to_string(port - 1) +
                                 "\nReintentos=1\nInicio_Basic=16384\nInicio_Bios=57344\n"
@@ -281,8 +275,8 @@ TEST_F(ControllerE2e, TheWalkThroughOnTheExampleProject) {
   ASSERT_TRUE(waitFor([&] { return shell::EditorMarks::hasGlyph(ed, 11) && state() == 0; }));
   EXPECT_FALSE(shell::EditorMarks::hasGlyph(ed, 10));
 
-  // The removed breakpoint reaches the controller with a later refresh (a queued write):
-  // until then a run would stop there again.
+  // F6's Run sent the cleared slot straight before it; an upload the last refresh queued
+  // may still land after it, and the next refresh clears the slot again.
   ASSERT_TRUE(waitFor([&] { return memory(7, 92, 4) == 0; }));
 
   // Back to running freely; "Modificar Valor" gives ARRANQUES a value the program counts on.
@@ -320,6 +314,38 @@ TEST_F(ControllerE2e, TheWalkThroughOnTheExampleProject) {
   EXPECT_TRUE(libraryMessages.empty());
 }
 
+TEST_F(ControllerE2e, ABreakpointRemovedJustBeforeRunDoesNotStopTheProgramAgain) {
+  start(true);
+  shell::EditorForm* form = window->editors()->newDocument();
+  form->editor()->setText(QString::fromUtf8(kContador));
+  form->editor()->setModified(false);
+  window->compilarExecute();
+  answers = {QStringLiteral("1")};
+  transferir([](shell::TFComunicaciones& w) {
+    w.BtnDireccionClick();
+    w.BtnCambioProgramaClick();
+  });
+  ASSERT_EQ(ui.messages, std::vector<std::string>{"Equipo programado"});
+  window->action(QStringLiteral("DebuggerRun"))->trigger();
+  window->debugPanel()->botonDepurar()->click();
+  // A breakpoint on the counting line stops the program there once a refresh has sent it.
+  form->editor()->setCursorPosition(3, 0);
+  window->action(QStringLiteral("TglBreakPoint"))->trigger();
+  const auto indice = static_cast<uint32_t>(instruccionDeLinea(4));
+  ASSERT_TRUE(waitFor([&] { return state() == 0 && memory(7, 92, 4) == indice; }));
+  // Removed and Run at once, before any refresh: the slot is clear before the Run arrives.
+  window->action(QStringLiteral("TglBreakPoint"))->trigger();
+  window->action(QStringLiteral("DebuggerRun"))->trigger();
+  EXPECT_EQ(memory(7, 92, 4), 0u);
+  ASSERT_TRUE(waitFor([&] { return state() == 1; }));
+  // Two refreshes later the program counter still moves.
+  for (int i = 0; i < 2; ++i) {
+    const std::string pc = dbg().estado().panel.PcTexto;
+    ASSERT_TRUE(waitFor([&] { return dbg().estado().panel.PcTexto != pc; })) << pc;
+  }
+  EXPECT_EQ(state(), 1);
+}
+
 TEST_F(ControllerE2e, AnUnpluggedControllerEndsTheTransferWithItsMessageAndNeverFreezes) {
   start(true, {}, 50);
   shell::EditorForm* form = window->editors()->newDocument();
@@ -330,10 +356,15 @@ TEST_F(ControllerE2e, AnUnpluggedControllerEndsTheTransferWithItsMessageAndNever
   QTimer heartbeat;
   QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
   heartbeat.start(100);
-  answers = {QStringLiteral("1")};
   transferir([&](shell::TFComunicaciones& w) {
-    w.BtnDireccionClick();
+    // The short wait that keeps the failing transfer quick may miss an answer on a busy
+    // machine: the search is tried again then.
+    for (int i = 0; i < 5 && w.listaCodigos()->count() == 0; ++i) {
+      answers = {QStringLiteral("1")};
+      w.BtnDireccionClick();
+    }
     ASSERT_EQ(w.listaCodigos()->count(), 1);
+    ui.messages.clear();                     // a search that missed said so
     simulation->line().SetFaults(1.0, 0.0);  // the cable is pulled
     ticks = 0;
     w.BtnCambioProgramaClick();

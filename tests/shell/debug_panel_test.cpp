@@ -169,11 +169,14 @@ TEST_F(DebugPanelTest, RunStopResetAndStepModeWriteTheControlArea) {
   calls.escrituras.clear();
   window->action(QStringLiteral("DebuggerSiguienteInst"))->trigger();
   const auto indice = static_cast<uint8_t>(instruccionDeLinea(4));
-  EXPECT_EQ(calls.escrituras, (std::vector<Escritura>{{"byte", 7, 112, {indice}},
-                                                      {"byte", 7, 113, {0}},
-                                                      {"byte", 7, 114, {0}},
-                                                      {"byte", 7, 115, {0}},
-                                                      {"byte", 7, 0, {1}}}));
+  std::vector<Escritura> esperadas = {{"byte", 7, 112, {indice}},
+                                      {"byte", 7, 113, {0}},
+                                      {"byte", 7, 114, {0}},
+                                      {"byte", 7, 115, {0}}};
+  // The first Run while animating also sends the five empty breakpoint slots straight.
+  for (uint16_t offset = 92; offset < 112; ++offset) esperadas.push_back({"byte", 7, offset, {0}});
+  esperadas.push_back({"byte", 7, 0, {1}});
+  EXPECT_EQ(calls.escrituras, esperadas);
   EXPECT_EQ(window->statusPanel(4)->text(),
             QStringLiteral("F6 a instruccion %1 linea 3").arg(indice));
 

@@ -26,7 +26,7 @@ class SimInterpreter : public ::testing::Test {
     program_ = Compile(source, model_);
     ASSERT_TRUE(program_.ok) << Joined(program_.messages);
     testing::Transfer(c_, program_.image);
-    ASSERT_TRUE(c_.HostWrite(7, 0, Bytes{Controller::kResetPc}));
+    ASSERT_TRUE(Command(Controller::kResetPc));
     ASSERT_EQ(c_.state(), Controller::kRun);
   }
   // Lets the program run until it stops, a minute of controller time at most.
@@ -38,15 +38,32 @@ class SimInterpreter : public ::testing::Test {
     return ReadVariable(const_cast<Controller&>(c_).ram(),
                         static_cast<uint32_t>(table.bloque() * 256 + table.offset(slot)), type);
   }
-  uint32_t Pc() { return Word(6); }
+  // Names the table's first slots, in order.
+  static void Declare(project::VariableTable& table, std::initializer_list<const char*> names) {
+    size_t slot = 0;
+    for (const char* name : names) table[slot++].nombre = name;
+  }
+  // The control area's words: program counter, breakpoint slots (1..5), run-to target.
+  static constexpr int BreakpointSlot(int n) {
+    return Interpreter::kBreakpointOffset + 4 * (n - 1);
+  }
+  // A command to the controller, as the host writes it to the state byte.
+  bool Command(uint8_t command) {
+    return c_.HostWrite(Controller::kControlBlock, Controller::kStateOffset, Bytes{command});
+  }
+  void SetStepMode(bool on) {
+    ASSERT_TRUE(c_.Write(Controller::kControlBlock, Interpreter::kStepModeOffset,
+                         Bytes{on ? Interpreter::kStepMode : uint8_t{0}}));
+  }
+  uint32_t Pc() { return Word(Controller::kPcOffset); }
   uint32_t Word(int offset) {
-    const auto b = c_.block(7);
+    const auto b = c_.block(Controller::kControlBlock);
     return b[offset] | b[offset + 1] << 8 | b[offset + 2] << 16 | uint32_t{b[offset + 3]} << 24;
   }
   void SetWord(int offset, uint32_t v) {
     const Bytes bytes{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
                       static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
-    ASSERT_TRUE(c_.Write(7, static_cast<uint16_t>(offset), bytes));
+    ASSERT_TRUE(c_.Write(Controller::kControlBlock, static_cast<uint16_t>(offset), bytes));
   }
   std::string Listing() const { return Joined(program_.listing); }
   // A DIM variable's address, from the symbol listing ("var X @6,4").
@@ -83,9 +100,7 @@ TEST_F(SimInterpreter, SumsOneToTenIntoALongProjectVariable) {
 }
 
 TEST_F(SimInterpreter, NestedSubsTakeParametersAndReturnValues) {
-  model_.SGLong[0].nombre = "R";
-  model_.SGLong[1].nombre = "N";
-  model_.SGLong[2].nombre = "K";
+  Declare(model_.SGLong, {"R", "N", "K"});
   Start(
       "SUB DOBLE(x AS LONG)\n"
       "x = x * 2\n"
@@ -159,11 +174,8 @@ TEST_F(SimInterpreter, ArraysOfEveryTypeWrapOnStore) {
 }
 
 TEST_F(SimInterpreter, RealArithmeticAndMixedTypes) {
-  model_.SGFloat[0].nombre = "F1";
-  model_.SGFloat[1].nombre = "F2";
-  model_.SGLong[0].nombre = "L1";
-  model_.SGLong[1].nombre = "L2";
-  model_.SGLong[2].nombre = "L3";
+  Declare(model_.SGFloat, {"F1", "F2"});
+  Declare(model_.SGLong, {"L1", "L2", "L3"});
   model_.SGInteger[0].nombre = "I1";
   model_.SGByte[0].nombre = "B1";
   model_.SGChar[0].nombre = "C1";
@@ -189,11 +201,7 @@ TEST_F(SimInterpreter, RealArithmeticAndMixedTypes) {
 }
 
 TEST_F(SimInterpreter, ForLoopWithAVariableStepRunsBothWays) {
-  model_.SGInteger[0].nombre = "PASO";
-  model_.SGInteger[1].nombre = "VUELTAS";
-  model_.SGInteger[2].nombre = "ULTIMO";
-  model_.SGInteger[3].nombre = "ARRIBA";
-  model_.SGInteger[4].nombre = "I";
+  Declare(model_.SGInteger, {"PASO", "VUELTAS", "ULTIMO", "ARRIBA", "I"});
   Start(
       "PASO = 0 - 2\n"
       "FOR I = 10 TO 1 STEP PASO\n"
@@ -213,10 +221,7 @@ TEST_F(SimInterpreter, ForLoopWithAVariableStepRunsBothWays) {
 }
 
 TEST_F(SimInterpreter, IfElseAndWhile) {
-  model_.SGInteger[0].nombre = "N";
-  model_.SGInteger[1].nombre = "A";
-  model_.SGInteger[2].nombre = "B";
-  model_.SGInteger[3].nombre = "C";
+  Declare(model_.SGInteger, {"N", "A", "B", "C"});
   Start(
       "WHILE N < 7\nN = N + 1\nWEND\n"
       "IF N = 7 THEN\nA = 1\nELSE\nA = 2\nENDIF\n"
@@ -252,8 +257,7 @@ TEST_F(SimInterpreter, PrintsNumbersAndStringsOnTheDisplay) {
 
 TEST_F(SimInterpreter, TimersCountSecondsOfControllerTime) {
   model_.SGTemporizadores[0] = {"ESPERA", "", "3"};
-  model_.SGInteger[0].nombre = "HECHO";
-  model_.SGInteger[1].nombre = "SEG";
+  Declare(model_.SGInteger, {"HECHO", "SEG"});
   Start(
       "ArrancaTimer(ESPERA)\n"
       "WHILE TimerCumplido(ESPERA) = 0\nWEND\n"
@@ -271,9 +275,7 @@ TEST_F(SimInterpreter, TimersCountSecondsOfControllerTime) {
 
 TEST_F(SimInterpreter, SchedulesFollowTheClock) {
   model_.SGHorarios[0] = {"LABORAL", "8", "30", "17", "45", "34"};  // Monday and Friday
-  model_.SGInteger[0].nombre = "DENTRO";
-  model_.SGInteger[1].nombre = "HORA";
-  model_.SGInteger[2].nombre = "DIA";
+  Declare(model_.SGInteger, {"DENTRO", "HORA", "DIA"});
   Start(
       "WHILE 1 = 1\n"
       "DENTRO = EstaDentroDeHorario(LABORAL)\n"
@@ -296,8 +298,7 @@ TEST_F(SimInterpreter, SchedulesFollowTheClock) {
 }
 
 TEST_F(SimInterpreter, PeekAndPokeReachEepromBytes) {
-  model_.SGLong[0].nombre = "V1";
-  model_.SGLong[1].nombre = "V2";
+  Declare(model_.SGLong, {"V1", "V2"});
   model_.SGInteger[0].nombre = "DIR";
   ASSERT_TRUE(c_.WriteEeprom(20, Bytes{0x34, 0x12}));
   Start(
@@ -320,11 +321,11 @@ TEST_F(SimInterpreter, ChecksumErrorGivesStateFour) {
   Bytes image = program_.image;
   image[200] ^= 0x01;
   testing::Transfer(c_, image);
-  ASSERT_TRUE(c_.HostWrite(7, 0, Bytes{Controller::kResetPc}));
+  ASSERT_TRUE(Command(Controller::kResetPc));
   EXPECT_EQ(c_.state(), Controller::kCrcError);
   // The good image transferred again runs.
   testing::Transfer(c_, program_.image);
-  ASSERT_TRUE(c_.HostWrite(7, 0, Bytes{Controller::kResetPc}));
+  ASSERT_TRUE(Command(Controller::kResetPc));
   RunToEnd();
   EXPECT_EQ(c_.state(), Controller::kStop);
   EXPECT_EQ(library().beeps(), 1);
@@ -338,7 +339,7 @@ TEST_F(SimInterpreter, JumpOutOfTheListGivesStateFive) {
   for (size_t i = 2; i < image.size(); ++i) sum = static_cast<uint8_t>(sum + image[i]);
   image.push_back(sum);
   testing::Transfer(c_, image);
-  ASSERT_TRUE(c_.HostWrite(7, 0, Bytes{Controller::kResetPc}));
+  ASSERT_TRUE(Command(Controller::kResetPc));
   c_.Advance(10ms);
   EXPECT_EQ(c_.state(), Controller::kPcOutOfRange);
   EXPECT_EQ(Pc(), 5u);
@@ -351,21 +352,20 @@ constexpr const char* kCounting =
     "WEND\n";
 
 TEST_F(SimInterpreter, BreakpointStopsBeforeTheInstructionOfItsLine) {
-  model_.SGInteger[0].nombre = "A";
-  model_.SGInteger[1].nombre = "B";
+  Declare(model_.SGInteger, {"A", "B"});
   Start(kCounting);
-  c_.HostWrite(7, 0, Bytes{Controller::kStop});
+  Command(Controller::kStop);
   const uint32_t line3 = program_.InstructionOf(3);
   ASSERT_GT(line3, 0u);
-  SetWord(92 + 8, line3);  // slot 3
-  c_.HostWrite(7, 0, Bytes{Controller::kResetPc});
+  SetWord(BreakpointSlot(3), line3);
+  Command(Controller::kResetPc);
   c_.Advance(100ms);
   EXPECT_EQ(c_.state(), Controller::kStop);
   EXPECT_EQ(Pc(), line3);
   EXPECT_EQ(Variable(model_.SGInteger, 0).AsInteger(), 1);
   EXPECT_EQ(Variable(model_.SGInteger, 1).AsInteger(), 0);
   // Run goes on from the breakpoint and stops there again after one more pass.
-  c_.HostWrite(7, 0, Bytes{Controller::kRun});
+  Command(Controller::kRun);
   c_.Advance(100ms);
   EXPECT_EQ(c_.state(), Controller::kStop);
   EXPECT_EQ(Pc(), line3);
@@ -374,44 +374,42 @@ TEST_F(SimInterpreter, BreakpointStopsBeforeTheInstructionOfItsLine) {
 }
 
 TEST_F(SimInterpreter, StepModeRunsOneInstructionPerRun) {
-  model_.SGInteger[0].nombre = "A";
-  model_.SGInteger[1].nombre = "B";
+  Declare(model_.SGInteger, {"A", "B"});
   Start(kCounting);
-  c_.HostWrite(7, 0, Bytes{Controller::kStop});
-  c_.Write(7, 14, Bytes{2});
-  c_.HostWrite(7, 0, Bytes{Controller::kResetPc});
+  Command(Controller::kStop);
+  SetStepMode(true);
+  Command(Controller::kResetPc);
   c_.Advance(100ms);
   EXPECT_EQ(c_.state(), Controller::kStop);
   EXPECT_EQ(Pc(), 2u);  // the start jump ran
   for (uint32_t expected = 3; expected <= 6; ++expected) {
-    c_.HostWrite(7, 0, Bytes{Controller::kRun});
+    Command(Controller::kRun);
     EXPECT_EQ(c_.state(), Controller::kRun);
     c_.Advance(100ms);
     EXPECT_EQ(c_.state(), Controller::kStop);
     EXPECT_EQ(Pc(), expected) << Listing();
   }
   // Released, the program runs freely again.
-  c_.Write(7, 14, Bytes{0});
-  c_.HostWrite(7, 0, Bytes{Controller::kRun});
+  SetStepMode(false);
+  Command(Controller::kRun);
   c_.Advance(100ms);
   EXPECT_EQ(c_.state(), Controller::kRun);
   EXPECT_GT(Variable(model_.SGInteger, 1).AsInteger(), 10);
 }
 
 TEST_F(SimInterpreter, RunToTargetStopsOnceAtItsInstruction) {
-  model_.SGInteger[0].nombre = "A";
-  model_.SGInteger[1].nombre = "B";
+  Declare(model_.SGInteger, {"A", "B"});
   Start(kCounting);
-  c_.HostWrite(7, 0, Bytes{Controller::kStop});
-  c_.Write(7, 14, Bytes{2});
+  Command(Controller::kStop);
+  SetStepMode(true);
   const uint32_t line3 = program_.InstructionOf(3);
-  SetWord(112, line3);
-  c_.HostWrite(7, 0, Bytes{Controller::kRun});
+  SetWord(Interpreter::kRunToOffset, line3);
+  Command(Controller::kRun);
   c_.Advance(100ms);
   EXPECT_EQ(c_.state(), Controller::kStop);
   EXPECT_EQ(Pc(), line3);
-  EXPECT_EQ(Word(112), 0u);  // the target is used up
-  c_.HostWrite(7, 0, Bytes{Controller::kRun});
+  EXPECT_EQ(Word(Interpreter::kRunToOffset), 0u);  // the target is used up
+  Command(Controller::kRun);
   c_.Advance(100ms);
   EXPECT_EQ(Pc(), line3 + 1);  // back to one instruction per run
 }
@@ -448,8 +446,7 @@ TEST_F(SimInterpreter, KeypadAndEditing) {
 
 TEST_F(SimInterpreter, TheOperatorTypesAScheduleStartThatTheProgramThenFollows) {
   model_.SGHorarios[0] = {"RIEGO", "8", "0", "9", "0", "127"};
-  model_.SGInteger[0].nombre = "ANTES";
-  model_.SGInteger[1].nombre = "DENTRO";
+  Declare(model_.SGInteger, {"ANTES", "DENTRO"});
   Start(
       "ANTES = InputHoraIni(RIEGO)\n"
       "WHILE EnEdicion() = 1\nWEND\n"
@@ -473,8 +470,7 @@ TEST_F(SimInterpreter, ZurPointsFollowTheUnitsInBlockFiveAndTen) {
   model_.SGZurs[1] = {"6", "MODULAR", {"ENTRADA LOGICA", "NADA", "NADA", "NADA"}};
   model_.SGPtosZur[0].nombre = "ENTRADA1";
   model_.SGPtosZur[2].nombre = "SALIDA3";
-  model_.SGInteger[0].nombre = "ESTADO";
-  model_.SGInteger[1].nombre = "ESTADO2";
+  Declare(model_.SGInteger, {"ESTADO", "ESTADO2"});
   program_ = Compile(
       "WHILE 1 = 1\nSALIDA3 = ENTRADA1\nESTADO = EstadoZur(5)\nESTADO2 = EstadoZur(6)\nWEND\n",
       model_);

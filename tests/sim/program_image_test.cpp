@@ -66,6 +66,32 @@ TEST(SimProgramImage, RefusesBrokenImages) {
   for (const Case& c : cases) EXPECT_FALSE(ReadProgramImage(c.image).has_value()) << c.what;
 }
 
+// An instruction the simulator does not understand stops the load: state 5 on that
+// instruction and a line in the controller's log, and nothing of the program runs.
+TEST(SimProgramImage, AProgramItCannotDecodeStopsAtLoadWithStateFiveAndALogLine) {
+  // STORE of the constant 7 to block 6, then an unknown instruction code.
+  const Bytes image = MakeImage({{1, 1, 0, 7, 0, 0, 0},
+                                 {0, 1, 1, 6, 0, 0, 0},
+                                 {40, 0, 0, 0, 0, 0, 0},
+                                 {13, 0, 0, 0, 0, 0, 0}});
+  Controller c(1);
+  std::vector<std::string> log;
+  c.SetLog([&log](const std::string& line) { log.push_back(line); });
+  std::copy(image.begin(), image.end(), c.flash().begin() + Controller::kProgramStart);
+  for (uint8_t command : {Controller::kResetPc, Controller::kRun}) {
+    log.clear();
+    c.HostWrite(7, 0, Bytes{command});
+    c.Advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(c.state(), Controller::kPcOutOfRange) << int{command};
+    EXPECT_EQ(c.interpreter().pc(), 3u);
+    EXPECT_EQ(c.block(7)[6], 3);
+    EXPECT_EQ(c.interpreter().executed(), 0u);
+    EXPECT_EQ(c.block(6)[0], 0);
+    ASSERT_EQ(log.size(), 1u) << int{command};
+    EXPECT_NE(log[0].find("instruction 3"), std::string::npos) << log[0];
+  }
+}
+
 // Random instructions with valid checksums: the controller runs or stops in one of its
 // states, never crashes, and its program counter stays what it reports.
 TEST(SimProgramImage, ArbitraryProgramsEndInAKnownState) {

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/host_port.h"
 
 #ifndef K480SIM_PATH
 #define K480SIM_PATH "k480sim"
@@ -16,70 +15,26 @@ namespace veltra::testing {
 
 // k480sim (the built one unless another path is given) as a child process with its stdin
 // and stdout on pipes.
-class SimProcess {
+class SimProcess : public ChildProcess {
  public:
-  explicit SimProcess(std::vector<std::string> args, const char* path = K480SIM_PATH) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      close(in[1]);
-      close(out[0]);
-      std::vector<char*> argv{const_cast<char*>(path)};
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(path, argv.data());
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    in_ = in[1];
-    out_ = out[0];
+  explicit SimProcess(std::vector<std::string> args, const char* path = K480SIM_PATH)
+      : ChildProcess(path, std::move(args), {.input = true, .error = false}) {}
+};
+
+// k480sim serving host port `port`: started once its first line named its pseudo-terminal,
+// which the port is then mapped to.
+class SimOnPort : public SimProcess {
+ public:
+  SimOnPort(int port, std::vector<std::string> args, const char* path = K480SIM_PATH)
+      : SimProcess(std::move(args), path), first_(Line()) {
+    if (started()) MapHostPort(port, pty());
   }
-  ~SimProcess() {
-    if (in_ >= 0) close(in_);
-    if (out_ >= 0) close(out_);
-    if (pid_ > 0 && !waited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  // One line of its standard output, waiting at most five seconds.
-  std::string Line() {
-    std::string line;
-    char c;
-    for (;;) {
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0 || read(out_, &c, 1) != 1) return line;
-      if (c == '\n') return line;
-      line += c;
-    }
-  }
-  void Say(const std::string& text) {
-    [[maybe_unused]] ssize_t n = write(in_, text.data(), text.size());
-  }
-  void CloseInput() {
-    close(in_);
-    in_ = -1;
-  }
-  void Notify(int sig) { kill(pid_, sig); }
-  int Signal(int sig) {
-    kill(pid_, sig);
-    return Wait();
-  }
-  int Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    waited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  bool started() const { return first_.rfind("PTY ", 0) == 0; }
+  std::string pty() const { return first_.substr(4); }
+  const std::string& first() const { return first_; }
 
  private:
-  pid_t pid_ = -1;
-  int in_ = -1, out_ = -1;
-  bool waited_ = false;
+  std::string first_;
 };
 
 }  // namespace veltra::testing

@@ -2,7 +2,7 @@
 // QMessageBoxes on the GUI thread.
 #include <QMessageBox>
 
-#include "busdriver/qt_gui.h"
+#include "busdriver/qt/gui.h"
 
 extern "C" __attribute__((visibility("default"))) bool DriverQ5QtMostrar(const char* text) {
   if (GuiOnThisThread() == nullptr) return false;

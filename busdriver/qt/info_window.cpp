@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "busdriver/info_tables.h"
-#include "busdriver/qt_gui.h"
+#include "busdriver/qt/gui.h"
 
 namespace {
 
