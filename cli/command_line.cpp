@@ -200,19 +200,30 @@ int RunCommandLine(const std::vector<std::string>& args, Console& console) {
   app.footer(
       "veltra-cli help ORDEN o veltra-cli ORDEN --help muestran las opciones de cada orden.");
   SetUsage(app, "ORDEN [OPCIONES]  |  --version  |  help [ORDEN]");
+  if (args.empty()) return UsageError(console, "", "falta la orden");
+  // CLI11 takes one command, and once it has it no other name is a command: a command
+  // named first is the only one whose options are built (a compile builds no other's).
+  const auto named = std::find_if(commands.begin(), commands.end(),
+                                  [&](const auto& command) { return command->name() == args[0]; });
+  const auto defined = [&](const auto& command) {
+    return named == commands.end() || command == *named;
+  };
   for (const auto& command : commands) {
+    if (!defined(command)) continue;
     CLI::App* sub = app.add_subcommand(command->name(), command->description());
     sub->group("Órdenes");
     command->Define(*sub);
   }
-  CLI::App* help = app.add_subcommand("help", "muestra esta ayuda o la de una orden");
+  CLI::App* help = nullptr;
   std::string helpTopic;
-  help->add_option("ORDEN", helpTopic, "la orden");
-  SetUsage(*help, "help [ORDEN]");
-  help->group("Órdenes");
+  if (named == commands.end()) {
+    help = app.add_subcommand("help", "muestra esta ayuda o la de una orden");
+    help->add_option("ORDEN", helpTopic, "la orden");
+    SetUsage(*help, "help [ORDEN]");
+    help->group("Órdenes");
+  }
   Tidy(app);
 
-  if (args.empty()) return UsageError(console, "", "falta la orden");
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);
@@ -226,7 +237,7 @@ int RunCommandLine(const std::vector<std::string>& args, Console& console) {
     }
     return UsageError(console, command, UsageMessage(e));
   }
-  if (help->parsed()) {
+  if (help != nullptr && help->parsed()) {
     if (helpTopic.empty()) {
       // Not app.help(): that is the help of the command chosen, here "help" itself.
       console.out << formatter->make_help(&app, kProgram, CLI::AppFormatMode::Normal);
@@ -245,7 +256,7 @@ int RunCommandLine(const std::vector<std::string>& args, Console& console) {
     return UsageError(console, chosen, extra);
   }
   for (const auto& command : commands) {
-    if (!app.got_subcommand(command->name())) continue;
+    if (!defined(command) || !app.got_subcommand(command->name())) continue;
     if (const std::string problem = command->Check(); !problem.empty()) {
       return UsageError(console, chosen, problem);
     }

@@ -70,6 +70,20 @@ class Writer {
     emit16(value & 0xFFFF);
     emit16(static_cast<int32_t>(static_cast<uint32_t>(value) >> 16));
   }
+  // Summed bytes in one store when they all fit; else one by one, so the overflow is
+  // found at the same byte.
+  template <size_t N>
+  void emit(const std::array<uint8_t, N>& bytes) {
+    if (overflow_ || imagen_.FinImagen + static_cast<int32_t>(N) > limite_) {
+      for (const uint8_t byte : bytes) emit(byte);
+      return;
+    }
+    std::memcpy(&imagen_.bytes[static_cast<size_t>(imagen_.FinImagen)], bytes.data(), N);
+    imagen_.FinImagen += static_cast<int32_t>(N);
+    uint8_t sum = checksum_;
+    for (const uint8_t byte : bytes) sum = static_cast<uint8_t>(sum + byte);
+    checksum_ = sum;
+  }
 
   // Adds a data line for every complete byte pair written since the last call.
   void list() {
@@ -102,17 +116,12 @@ class Writer {
 };
 
 void emitInstruction(Writer& w, const TCodigoFinal& f) {
-  w.emit(f.Codigo);
-  w.emit(f.Tipo);
-  w.emit(f.Modo);
+  std::array<uint8_t, 7> bytes = {f.Codigo, f.Tipo, f.Modo, f.Bloque, f.Offset, 0, 0};
   if (f.Modo == kModoConstante || f.Modo == kModoSalto) {
-    w.emit32(f.Valor);
-  } else {
-    w.emit(f.Bloque);
-    w.emit(f.Offset);
-    w.emit(0);
-    w.emit(0);
+    const auto valor = static_cast<uint32_t>(f.Valor);  // low byte first
+    for (size_t i = 0; i < 4; ++i) bytes[3 + i] = static_cast<uint8_t>(valor >> (8 * i));
   }
+  w.emit(bytes);
 }
 
 void emitHeader(Writer& w, const project::ProjectModel& model, size_t instrucciones) {
@@ -177,8 +186,10 @@ bool Compiler::BtnGeneraCodigosHexaClick(const project::ProjectModel& model,
   if (w.full()) return fail();
   for (const TCodigoFinal& f : resultado_.ListaFinal) {
     emitInstruction(w, f);
-    w.list();
-    w.separate();
+    if (listed) {
+      w.list();
+      w.separate();
+    }
     if (w.full()) return fail();
   }
 

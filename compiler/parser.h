@@ -112,7 +112,11 @@ class Parser {
   void Emit(uint8_t codigo, const Valor& valor);
   // A "--> " line of the "Parser" pane, from its pieces; traceAt starts it with "linea N ".
   void Trace(std::initializer_list<std::string_view> parts);
-  void traceAt(int32_t linea, std::initializer_list<std::string_view> parts);
+  // Checked here, so a compile without the pane does not build the pieces.
+  void traceAt(int32_t linea, std::initializer_list<std::string_view> parts) {
+    if (listings_.parser) traceLineAt(linea, parts);
+  }
+  void traceLineAt(int32_t linea, std::initializer_list<std::string_view> parts);
   void pushTrace(std::string_view head, std::initializer_list<std::string_view> parts);
   // The pseudo-instruction PREFIX + the operand's name, cut to a name's length.
   void emitLabelled(uint8_t codigo, TOperando operando, std::string_view prefijo,

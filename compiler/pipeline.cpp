@@ -14,12 +14,37 @@ namespace veltra::compiler {
 
 namespace {
 
+// The line breaks (CR or LF) of a text in order. Each kind is found with memchr, and the
+// one found past the other is kept for a later call, so the text is read about once.
+class LineBreaks {
+ public:
+  explicit LineBreaks(std::string_view text)
+      : text_(text), cr_(find('\r', 0)), lf_(find('\n', 0)) {}
+  // The first break at or after `from`; the text's size when there is none.
+  size_t next(size_t from) {
+    if (cr_ < from) cr_ = find('\r', from);
+    if (lf_ < from) lf_ = find('\n', from);
+    return std::min(cr_, lf_);
+  }
+
+ private:
+  size_t find(char ch, size_t from) const {
+    if (from >= text_.size()) return text_.size();
+    const void* at = std::memchr(text_.data() + from, ch, text_.size() - from);
+    return at == nullptr ? text_.size()
+                         : static_cast<size_t>(static_cast<const char*>(at) - text_.data());
+  }
+  std::string_view text_;
+  size_t cr_;
+  size_t lf_;
+};
+
 // Lines as a text box splits them: at CR LF, LF or CR.
 template <typename Fn>
 void forEachLine(std::string_view text, bool keepTrailingEmpty, Fn take) {
   size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
+  LineBreaks breaks(text);
+  for (size_t i = breaks.next(0); i < text.size(); i = breaks.next(start)) {
     take(text.substr(start, i - start));
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     start = i + 1;
@@ -87,8 +112,8 @@ std::string textoDelEditor(std::string_view text) {
   size_t run = 0;        // start of the bytes not yet copied
   size_t lineStart = 0;  // of the line being read
   std::optional<std::string_view> last;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
+  LineBreaks breaks(text);
+  for (size_t i = breaks.next(0); i < text.size(); i = breaks.next(i + 1)) {
     last = text.substr(lineStart, i - lineStart);
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
       lineStart = ++i + 1;

@@ -95,8 +95,7 @@ void Parser::Trace(std::initializer_list<std::string_view> parts) {
 }
 
 // A trace line that starts with "linea N " of a source line.
-void Parser::traceAt(int32_t linea, std::initializer_list<std::string_view> parts) {
-  if (!listings_.parser) return;
+void Parser::traceLineAt(int32_t linea, std::initializer_list<std::string_view> parts) {
   char text[24] = "linea ";
   char* end = std::to_chars(text + 6, text + sizeof text - 1, linea).ptr;
   *end++ = ' ';

@@ -1,6 +1,7 @@
 #include "project/project_file.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <set>
 
@@ -18,7 +19,14 @@ constexpr std::string_view kWatchKey = "VariablesWatch_";
 
 // Key of column `column` of row `row`: "Char1_" + r, "Tempo3_" + r ...
 std::string cellKey(std::string_view prefix, int column, size_t row) {
-  return std::string(prefix) + std::to_string(column) + "_" + std::to_string(row);
+  // Built in place: a project has thousands of cells, each read by its key.
+  std::array<char, 48> digits{};
+  char* end = std::to_chars(digits.data(), digits.data() + digits.size(), column).ptr;
+  *end++ = '_';
+  end = std::to_chars(end, digits.data() + digits.size(), row).ptr;
+  std::string key;
+  key.reserve(prefix.size() + static_cast<size_t>(end - digits.data()));
+  return key.append(prefix).append(digits.data(), end);
 }
 
 void writeVariableTable(util::IniFile& ini, const VariableTable& tabla) {

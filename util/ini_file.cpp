@@ -134,7 +134,9 @@ std::optional<std::string> IniFile::find(std::string_view section, std::string_v
 }
 
 std::string IniFile::value(std::string_view section, std::string_view key) const {
-  return find(section, key).value_or(std::string());
+  const Section* s = findSection(section);
+  const Line* line = s == nullptr ? nullptr : s->entry(key);
+  return line == nullptr ? std::string() : line->value;
 }
 
 bool IniFile::hasSection(std::string_view section) const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace veltra::util {
 
@@ -64,6 +65,11 @@ size_t decodeUtf8(std::string_view bytes, size_t i, char32_t& cp) {
 // here, and most texts hold nothing else: a run is copied in one piece.
 size_t asciiRun(std::string_view text, size_t from) {
   size_t i = from;
+  // Eight bytes at a time while no high bit is set in them.
+  for (uint64_t word = 0; i + sizeof word <= text.size(); i += sizeof word) {
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
   while (i < text.size() && static_cast<uint8_t>(text[i]) < 0x80) ++i;
   return i - from;
 }
