@@ -168,6 +168,15 @@ CLI::Validator NumberIn(long lowest, long highest) {
       "");
 }
 
+void DefineSourceAndProject(CLI::App& app, std::string& source, std::string& project) {
+  app.add_option("FUENTE.bas", source, "el programa BASIC")->check(ExistingFile());
+  app.add_option("--project", project,
+                 "el proyecto con las declaraciones (por omisión, el .kvx del mismo nombre junto "
+                 "al fuente, y sin él las del arranque)")
+      ->option_text("P.kvx")
+      ->check(ExistingFile());
+}
+
 CLI::Validator ExistingFile() {
   return CLI::Validator(
       [](std::string& path) {

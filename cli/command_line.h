@@ -58,6 +58,9 @@ void SetUsage(CLI::App& app, const std::string& text);
 CLI::Validator NumberIn(long lowest, long highest);
 CLI::Validator ExistingFile();
 
+// The source and its project, as compile and transfer take them.
+void DefineSourceAndProject(CLI::App& app, std::string& source, std::string& project);
+
 // A usage problem: "veltra-cli COMMAND: message" (COMMAND empty: "veltra-cli: message") and
 // where the help is; returns the usage exit code.
 int UsageError(Console& console, const std::string& command, const std::string& message);

@@ -156,12 +156,7 @@ class CompileCommand : public Command {
              "compile FUENTE.bas [--project P.kvx] [--settings S.ini] [--image FICHERO.bin]\n"
              "           [--memo FICHERO] [--final FICHERO] [--intermediate FICHERO]\n"
              "           [--parser FICHERO] [--diagnostics gcc]");
-    app.add_option("FUENTE.bas", source_, "el programa BASIC")->check(ExistingFile());
-    app.add_option("--project", project_,
-                   "el proyecto con las declaraciones (por omisión, el .kvx del mismo nombre junto "
-                   "al fuente, y sin él las del arranque)")
-        ->option_text("P.kvx")
-        ->check(ExistingFile());
+    DefineSourceAndProject(app, source_, project_);
     app.add_option("--settings", settings_,
                    "fichero de ajustes con el área de programa, Inicio_Basic e Inicio_Bios (por "
                    "omisión, el veltra.ini junto al programa)")

@@ -21,12 +21,7 @@ class TransferCommand : public Command {
     SetUsage(app,
              "transfer FUENTE.bas [--project P.kvx] --port N --link rs|qc5 --code C\n"
              "           [--set-clock] [--settings S.ini] [--log FICHERO]");
-    app.add_option("FUENTE.bas", source_, "el programa BASIC")->check(ExistingFile());
-    app.add_option("--project", project_,
-                   "el proyecto con las declaraciones (por omisión, el .kvx del mismo nombre junto "
-                   "al fuente, y sin él las del arranque)")
-        ->option_text("P.kvx")
-        ->check(ExistingFile());
+    DefineSourceAndProject(app, source_, project_);
     options_.Define(app, true);
     app.add_flag("--set-clock", setClock_, "pone también en hora el regulador al acabar");
     app.footer(
