@@ -30,6 +30,7 @@
 #include "shell/trend_window.h"
 #include "sim/simulation.h"
 #include "sim/zur_unit.h"
+#include "tests/shell/scripted_answers.h"
 #include "tests/support/host_port.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/temp_dir.h"
@@ -75,14 +76,8 @@ class ControllerE2e : public ::testing::Test {
         shell::ControllerCalls{&link::DriverQ5(), &debugger::DriverQ5Debug(), VersionDLL()});
     window->resize(1400, 900);
     window->show();
-    auto answer = [this](const QString&, const QString&, const QString&) -> std::optional<QString> {
-      if (answers.empty()) return std::nullopt;
-      QString a = answers.front();
-      answers.pop_front();
-      return a;
-    };
-    window->comunicaciones()->askText = answer;
-    window->debugger()->askText = answer;
+    window->comunicaciones()->askText = ScriptedAnswers(answers);
+    window->debugger()->askText = ScriptedAnswers(answers);
     // A message box of the library would wait for a click: it is read and closed.
     closer.setInterval(50);
     QObject::connect(&closer, &QTimer::timeout, [this] {

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "tests/link/link_fixture.h"
+#include "tests/shell/scripted_answers.h"
 #include "util/ini_file.h"
 
 namespace veltra::testing {
@@ -26,14 +27,8 @@ void ControllerFixture::makeWindow(bool rs, int reintentos, const std::string& m
                                                shell::ControllerCalls{bus.get(), &calls, "1.39"});
   window->resize(1200, 800);
   window->show();
-  auto answer = [this](const QString&, const QString&, const QString&) -> std::optional<QString> {
-    if (answers.empty()) return std::nullopt;
-    QString a = answers.front();
-    answers.pop_front();
-    return a;
-  };
-  com().askText = answer;
-  dbg().askText = answer;
+  com().askText = ScriptedAnswers(answers);
+  dbg().askText = ScriptedAnswers(answers);
 }
 
 void ControllerFixture::transferir(const std::function<void(shell::TFComunicaciones&)>& inside) {
