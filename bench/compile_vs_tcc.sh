@@ -13,7 +13,7 @@ command -v tcc >/dev/null || { echo "tcc no está instalado (paquete tcc)" >&2; 
 if [ -z "${VELTRA_CLI:-}" ]; then
   build="$root/build"
   [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" --target veltra-cli >/dev/null
   VELTRA_CLI="$build/bin/veltra-cli"
 fi

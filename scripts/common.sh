@@ -37,7 +37,7 @@ veltra_configure() {
   if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
-  cmake -S "$VELTRA_ROOT" -B "$VELTRA_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S "$VELTRA_ROOT" -B "$VELTRA_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     "${launcher[@]}" "$@" >/dev/null
 }
 
