@@ -1,15 +1,16 @@
-// The bus library's exports, as veltra-cli reaches them: the library is opened on the first
-// call, so the commands that never talk to a line (compile, project) never load it, start
-// its worker or wait for it at exit. The program's RUNPATH ($ORIGIN/../lib) finds it.
+// The bus library's exports, as veltra-cli-bus reaches them: the library is opened on the
+// first call, so the commands that never talk to a line never load it, start its worker or
+// wait for it at exit. veltra-cli itself (VELTRA_BUS_NEVER_LOADED) hands every command that
+// talks to a line over to veltra-cli-bus and never loads it.
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "busdriver/driverq5.h"
+#include "cli/bus_program.h"
 
 namespace {
 
@@ -19,11 +20,16 @@ constexpr const char* kLibrary = "libDriverQ5.so";
 // ends here with its reason (an engine would take a failing call for "no answer").
 [[noreturn]] void unavailable(const char* reason) {
   std::cout.flush();
-  std::cerr << "veltra-cli: no se puede cargar la biblioteca de comunicaciones " << kLibrary << ": "
-            << (reason != nullptr ? reason : "") << std::endl;
+  veltra::cli::SayBusLibraryUnavailable(std::cerr, reason != nullptr ? reason : "");
   std::exit(3);
 }
 
+#ifdef VELTRA_BUS_NEVER_LOADED
+template <typename Function>
+[[noreturn]] Function* resolve(Function*, const char*) {
+  unavailable("veltra-cli no la carga: esta orden ha de correr en veltra-cli-bus");
+}
+#else
 // The library in the program's ../lib by its full path: a dlopen that a sanitizer runtime
 // intercepts is made from that runtime, whose search path lacks the program's RUNPATH.
 std::string besideProgram() {
@@ -50,6 +56,7 @@ Function* resolve(Function*, const char* name) {
   if (symbol == nullptr) unavailable(dlerror());
   return reinterpret_cast<Function*>(symbol);
 }
+#endif
 
 }  // namespace
 

@@ -151,6 +151,14 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   return commands;
 }
 
+bool TalksToALine(const std::vector<std::string>& args) {
+  if (args.empty()) return false;
+  for (const auto& command : AllCommands()) {
+    if (command->name() == args[0]) return command->TalksToALine();
+  }
+  return false;
+}
+
 void SetUsage(CLI::App& app, const std::string& text) {
   if (const auto formatter = std::dynamic_pointer_cast<HelpFormatter>(app.get_formatter())) {
     formatter->usages[&app] = text;

@@ -37,11 +37,16 @@ class Command {
   virtual void Define(CLI::App& app) = 0;
   virtual std::string Check() { return {}; }
   virtual int Run(Console& console) = 0;
+  // Whether the command may call the bus library: such commands run in veltra-cli-bus.
+  virtual bool TalksToALine() const { return true; }
 
  private:
   std::string name_;
   std::string description_;
 };
+
+// Whether args[0] names a command that may call the bus library.
+bool TalksToALine(const std::vector<std::string>& args);
 
 // veltra-cli's command line: --version, help [COMMAND], COMMAND --help (all on out, exit 0),
 // usage errors as "veltra-cli COMMAND: message" on err (exit 2), else the command's run.

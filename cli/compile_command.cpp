@@ -150,6 +150,7 @@ class CompileCommand : public Command {
  public:
   CompileCommand()
       : Command("compile", "compila un programa BASIC con las declaraciones de un proyecto") {}
+  bool TalksToALine() const override { return false; }
 
   void Define(CLI::App& app) override {
     SetUsage(app,

@@ -171,6 +171,7 @@ bool EsFicheroDeProyecto(const std::string& path) {
 class ProjectCommand : public Command {
  public:
   ProjectCommand() : Command("project", "crea un proyecto o muestra sus declaraciones") {}
+  bool TalksToALine() const override { return false; }
 
   void Define(CLI::App& app) override {
     SetUsage(app, "project new P.kvx [--force]  |  project show P.kvx [--json]");

@@ -164,9 +164,13 @@ void Symbols::RegistrarRutinas() {
 }
 
 void Symbols::CargarSimbolosProyecto(const project::ProjectModel& model) {
+  // Most rows have no name, and a row without one declares nothing unless an entry without a
+  // name is there for it to duplicate: those rows are passed over.
+  const bool sinNombreDeclarado = TablaSimbolos.findByName("").has_value();
   for (const project::VariableTable* tabla : {&model.SGChar, &model.SGByte, &model.SGInteger,
                                               &model.SGLong, &model.SGFloat, &model.SGPtosZur}) {
     for (size_t s = 0; s < tabla->size(); ++s) {
+      if ((*tabla)[s].nombre.empty() && !sinNombreDeclarado) continue;
       TOperando record;
       record.Clase = kClaseVariable;
       record.Tipo = static_cast<int32_t>(tabla->tipo());

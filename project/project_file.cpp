@@ -5,6 +5,7 @@
 #include <charconv>
 #include <set>
 
+#include "project/project_cells.h"
 #include "util/file_messages.h"
 #include "util/ini_file.h"
 #include "util/strict_int.h"
@@ -40,12 +41,11 @@ void writeVariableTable(util::IniFile& ini, const VariableTable& tabla) {
   }
 }
 
-void readVariableTable(const util::IniFile& ini, VariableTable& tabla) {
+void readVariableTable(const ProjectCells& cells, VariableTable& tabla) {
+  const ProjectCells::Table* table = cells.table(tabla.layout().fileKey);
   for (size_t s = 0; s < tabla.size(); ++s) {
-    const size_t r = s + 1;
-    const std::string& prefix = tabla.layout().fileKey;
-    tabla[s].nombre = ini.value(kBasic, cellKey(prefix, 1, r));
-    tabla[s].descripcion = ini.value(kBasic, cellKey(prefix, 2, r));
+    tabla[s].nombre = ProjectCells::cell(table, 1, s + 1);
+    tabla[s].descripcion = ProjectCells::cell(table, 2, s + 1);
     tabla[s].marcaTexto.clear();
   }
 }
@@ -156,35 +156,39 @@ bool readProjectFile(ProjectModel& model, util::UserInterface& ui, const WatchRe
     return false;
   }
 
+  const ProjectCells cells(ini.entries(kBasic));
   for (VariableTable* tabla : model.tablasVariables()) {
-    readVariableTable(ini, *tabla);
+    readVariableTable(cells, *tabla);
     ui.processEvents();
   }
 
+  const ProjectCells::Table* tempos = cells.table("Tempo");
   for (size_t t = 0; t < model.SGTemporizadores.size(); ++t) {
     Temporizador& tempo = model.SGTemporizadores[t];
-    tempo.nombre = ini.value(kBasic, cellKey("Tempo", 1, t + 1));
-    tempo.descripcion = ini.value(kBasic, cellKey("Tempo", 2, t + 1));
-    tempo.conteo = ini.value(kBasic, cellKey("Tempo", 3, t + 1));
+    tempo.nombre = ProjectCells::cell(tempos, 1, t + 1);
+    tempo.descripcion = ProjectCells::cell(tempos, 2, t + 1);
+    tempo.conteo = ProjectCells::cell(tempos, 3, t + 1);
   }
 
+  const ProjectCells::Table* zurs = cells.table("Zur");
   for (size_t u = 0; u < model.SGZurs.size(); ++u) {
     ZurUnit& zur = model.SGZurs[u];
-    zur.tipo = ini.value(kBasic, cellKey("Zur", 1, u + 1));
+    zur.tipo = ProjectCells::cell(zurs, 1, u + 1);
     for (size_t m = 0; m < zur.modulos.size(); ++m) {
-      zur.modulos[m] = ini.value(kBasic, cellKey("Zur", static_cast<int>(m + 2), u + 1));
+      zur.modulos[m] = ProjectCells::cell(zurs, static_cast<int>(m + 2), u + 1);
     }
-    zur.codigo = ini.value(kBasic, cellKey("Zur", 6, u + 1));
+    zur.codigo = ProjectCells::cell(zurs, 6, u + 1);
   }
 
-  readVariableTable(ini, model.SGPtosZur);
+  readVariableTable(cells, model.SGPtosZur);
 
+  const ProjectCells::Table* horarios = cells.table("Hor");
   for (size_t h = 0; h < model.SGHorarios.size(); ++h) {
     Horario& hor = model.SGHorarios[h];
-    const std::array<std::string*, 6> cells = {&hor.nombre,  &hor.horaInicio, &hor.minutosInicio,
-                                               &hor.horaFin, &hor.minutosFin, &hor.dias};
-    for (size_t c = 0; c < cells.size(); ++c) {
-      *cells[c] = ini.value(kBasic, cellKey("Hor", static_cast<int>(c + 1), h + 1));
+    const std::array<std::string*, 6> fields = {&hor.nombre,  &hor.horaInicio, &hor.minutosInicio,
+                                                &hor.horaFin, &hor.minutosFin, &hor.dias};
+    for (size_t c = 0; c < fields.size(); ++c) {
+      *fields[c] = ProjectCells::cell(horarios, static_cast<int>(c + 1), h + 1);
     }
   }
 

@@ -169,7 +169,8 @@ TEST(CliTransfer, SimulatorKilledMidTransferEndsWithTheMessageAndAFreshOneIsProg
 }
 
 // A copy of the program with no ../lib beside it: compiling needs no bus library; a command
-// that talks to a line says the library is missing instead of finding no controller.
+// that talks to a line says the library is missing instead of finding no controller, both
+// when veltra-cli-bus, which runs such commands, is missing and when it cannot load it.
 TEST(CliTransfer, OnlyTheLineCommandsLoadTheBusLibrary) {
   testing::TempDir dir;
   std::filesystem::create_directory(dir / "bin");
@@ -182,13 +183,27 @@ TEST(CliTransfer, OnlyTheLineCommandsLoadTheBusLibrary) {
   EXPECT_EQ(compiled.code, 0) << compiled.output;
   EXPECT_GT(std::filesystem::file_size(image), 8u);
 
-  const CliResult scan = VeltraCli({"scan", "--port", "1", "--link", "rs", "--settings",
-                                    std::string(VELTRA_SOURCE_DIR) + "/resources/veltra.ini"},
-                                   program);
-  EXPECT_EQ(scan.code, 3) << scan.output;
-  EXPECT_NE(scan.err.find("no se puede cargar la biblioteca de comunicaciones libDriverQ5.so"),
+  const auto scan = [&] {
+    return VeltraCli({"scan", "--port", "1", "--link", "rs", "--settings",
+                      std::string(VELTRA_SOURCE_DIR) + "/resources/veltra.ini"},
+                     program);
+  };
+  const std::string unavailable =
+      "veltra-cli: no se puede cargar la biblioteca de comunicaciones libDriverQ5.so: ";
+  const CliResult alone = scan();
+  EXPECT_EQ(alone.code, 3) << alone.output;
+  EXPECT_NE(alone.err.find(unavailable + "no se encuentra el programa veltra-cli-bus"),
             std::string::npos)
-      << scan.output;
+      << alone.output;
+
+  std::filesystem::copy_file(
+      std::filesystem::path(VELTRA_CLI_PATH).parent_path() / "veltra-cli-bus",
+      dir / "bin" / "veltra-cli-bus");
+  const CliResult withoutLibrary = scan();
+  EXPECT_EQ(withoutLibrary.code, 3) << withoutLibrary.output;
+  EXPECT_NE(withoutLibrary.err.find(unavailable), std::string::npos) << withoutLibrary.output;
+  EXPECT_EQ(withoutLibrary.err.find("veltra-cli-bus"), std::string::npos)
+      << "veltra-cli-bus ran: " << withoutLibrary.output;
 }
 
 }  // namespace

@@ -62,23 +62,23 @@ TempDir* Installed::prefix_ = nullptr;
 
 TEST_F(Installed, LaysOutProgramsLibraryAndSharedFiles) {
   for (const char* file :
-       {"bin/veltra-cli", "bin/k480sim", "lib/libDriverQ5.so", "share/veltra/veltra.ini",
-        "share/veltra/veltra.dci", "share/veltra/NOVEDADES.TXT", "share/veltra/help",
-        "share/veltra/ejemplos/deposito/deposito.kvx"}) {
+       {"bin/veltra-cli", "libexec/veltra-cli-bus", "bin/k480sim", "lib/libDriverQ5.so",
+        "share/veltra/veltra.ini", "share/veltra/veltra.dci", "share/veltra/NOVEDADES.TXT",
+        "share/veltra/help", "share/veltra/ejemplos/deposito/deposito.kvx"}) {
     EXPECT_TRUE(fs::exists(P(file))) << file;
   }
   EXPECT_FALSE(fs::exists(P("bin/veltra.ini"))) << "settings ship in share/veltra";
 }
 
 TEST_F(Installed, EveryRunPathIsRelativeToTheProgram) {
-  for (const auto& folder : {P("bin"), P("lib")}) {
+  for (const auto& folder : {P("bin"), P("lib"), P("libexec")}) {
     for (const auto& entry : fs::directory_iterator(folder)) {
       for (const std::string& path : RunPaths(entry.path())) {
         EXPECT_EQ(path.rfind("$ORIGIN", 0), 0u) << entry.path() << ": " << path;
       }
     }
   }
-  EXPECT_EQ(RunPaths(P("bin/veltra-cli")), std::vector<std::string>{"$ORIGIN/../lib"});
+  EXPECT_EQ(RunPaths(P("libexec/veltra-cli-bus")), std::vector<std::string>{"$ORIGIN/../lib"});
 }
 
 TEST_F(Installed, TheInstalledCliCompilesTheShippedExampleAndScansTheInstalledSimulator) {

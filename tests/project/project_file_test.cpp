@@ -189,6 +189,29 @@ TEST(ProjectFile, HandEditedAddressesChangeNothing) {
   EXPECT_EQ(m.SGDatos[0].offset, "10");
 }
 
+// A cell is its key as the file spells it: in any case, the first of two equal keys, and
+// never a key that only reads as the same numbers.
+TEST(ProjectFile, CellsAreReadByTheirExactKeysIgnoringCase) {
+  TempDir dir;
+  RecordingUi ui;
+  ProjectModel m;
+  m.FicheroProyecto = dir.write("p.kvx",
+                                "[BASIC]\nchar1_3=Primero\nCHAR1_3=Segundo\nChar2_3= nota \n"
+                                "Char01_4=cero\nChar1_+5=signo\nChar1_05=cero\nChar1_41=fuera\n"
+                                "Char1_=nada\n1_2=sin\nTEMPO3_2=500\nzur6_1=9\nZur2_1=4\n"
+                                "hor6_1=1111100\nPtoZur1_2=SALIDA\n[OTRA]\nChar1_1=ajeno\n")
+                          .string();
+  ASSERT_TRUE(readProjectFile(m, ui));
+  EXPECT_EQ(m.SGChar[2].nombre, "Primero");
+  EXPECT_EQ(m.SGChar[2].descripcion, "nota");
+  for (size_t row : {0u, 3u, 4u, 39u}) EXPECT_EQ(m.SGChar[row].nombre, "") << row;
+  EXPECT_EQ(m.SGTemporizadores[1].conteo, "500");
+  EXPECT_EQ(m.SGZurs[0].codigo, "9");
+  EXPECT_EQ(m.SGZurs[0].modulos[0], "4");
+  EXPECT_EQ(m.SGHorarios[0].dias, "1111100");
+  EXPECT_EQ(m.SGPtosZur[1].nombre, "SALIDA");
+}
+
 TEST(ProjectFile, WatchNamesFollowTheCountAndSkipBlanksAndUnknowns) {
   TempDir dir;
   RecordingUi ui;
