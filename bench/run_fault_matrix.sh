@@ -34,7 +34,7 @@ start_sim() {
     --symlink "$work/tty" --dump "$work/dump.json" "$@" <"$work/cmd" >"$work/sim.out" 2>&1 &
   sim_pid=$!
   exec {sim_cmd}>"$work/cmd"
-  for _ in $(seq 100); do [ -e "$work/tty" ] && break; sleep 0.05; done
+  for _ in $(seq 600); do [ -e "$work/tty" ] && break; sleep 0.05; done
   export DRIVERQ5_COM1="$work/tty"
 }
 say() { echo "$1" >&"$sim_cmd"; }
