@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr const char* kLibrary = "libDriverQ5.so";
-
 // Without the library no port was ever opened, so there is nothing to close: the command
 // ends here with its reason (an engine would take a failing call for "no answer").
 [[noreturn]] void unavailable(const char* reason) {
@@ -30,6 +28,8 @@ template <typename Function>
   unavailable("veltra-cli no la carga: esta orden ha de correr en veltra-cli-bus");
 }
 #else
+constexpr const char* kLibrary = "libDriverQ5.so";
+
 // The library in the program's ../lib by its full path: a dlopen that a sanitizer runtime
 // intercepts is made from that runtime, whose search path lacks the program's RUNPATH.
 std::string besideProgram() {
