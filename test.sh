@@ -6,7 +6,10 @@ cd "$VELTRA_ROOT"
 
 veltra_install_packages
 veltra_build build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+# Most tests spend their time waiting on simulated lines, timers and child programs, not
+# computing: three at a time per core keep the cores busy.
+test_jobs=$(($(nproc) * 3))
+ctest --test-dir build --output-on-failure -j "$test_jobs"
 
 if [ "${VELTRA_SKIP_SANITIZERS:-0}" != 1 ]; then
   # The windows' tests ran above; the sanitizer pass covers every engine, the library,
@@ -17,7 +20,7 @@ if [ "${VELTRA_SKIP_SANITIZERS:-0}" != 1 ]; then
     -DVELTRA_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug \
     -DVELTRA_BUILD_GUI=OFF -DVELTRA_BUILD_BENCH=OFF -DVELTRA_FUZZ=ON
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+    ctest --test-dir build-asan --output-on-failure -j "$test_jobs"
 
   # The bus library's threads once more under ThreadSanitizer: only its own tests (suites Bus*).
   veltra_configure build-tsan -DVELTRA_SANITIZE=thread

@@ -39,6 +39,10 @@ enum : uint8_t {
 };
 
 constexpr int MaxPuertos = 20;
+// Host ports are numbered 1..MaxPuertos.
+constexpr bool PuertoValido(uint8_t kmx) {
+  return kmx >= 1 && kmx <= MaxPuertos;
+}
 constexpr uint8_t dirKMX = 1;
 constexpr int MaxTamanioPaquete = 24;
 constexpr int MaxFallosComunicacion = 3;

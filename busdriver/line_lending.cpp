@@ -12,10 +12,6 @@ namespace {
 constexpr uint16_t kMaxBitsTransparente = 255;
 constexpr int kEstadoCompleto = 128;
 
-bool PuertoValido(uint8_t kmx) {
-  return kmx >= 1 && kmx <= MaxPuertos;
-}
-
 }  // namespace
 
 int16_t PedirCommLibre(Library& lib, uint8_t kmx, uint16_t BitsTX, uint16_t BitsRX,

@@ -18,10 +18,6 @@ constexpr uint8_t kLeerEeprom = 1;
 constexpr uint8_t kEscribirEeprom = 2;
 constexpr int kMsPorByteEeprom = 20;
 
-bool PuertoValido(uint8_t kmx) {
-  return kmx >= 1 && kmx <= MaxPuertos;
-}
-
 // The three checks of the block calls, each with its message.
 bool BloqueValido(uint8_t kmx, int tamano) {
   if (tamano > MaxTamanioPaquete) {

@@ -22,14 +22,11 @@
 #include <algorithm>
 
 #include "shell/gui_ui.h"
+#include "shell/qt_text.h"
 
 namespace veltra::shell {
 
 namespace {
-
-QString qt(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 const QString kBuscar = QStringLiteral("Buscar  regulador:");
 

@@ -21,6 +21,7 @@
 #include <map>
 #include <vector>
 
+#include "shell/qt_text.h"
 #include "util/ini_file.h"
 #include "util/strict_int.h"
 
@@ -31,14 +32,6 @@ namespace {
 std::vector<TSvgEditIni*>& registry() {
   static std::vector<TSvgEditIni*> components;
   return components;
-}
-
-std::string utf8(const QString& text) {
-  return text.toUtf8().toStdString();
-}
-
-QString qt(const std::string& text) {
-  return QString::fromStdString(text);
 }
 
 // Runs one control's step; a failure skips that control only.

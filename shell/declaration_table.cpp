@@ -3,18 +3,12 @@
 #include <QBrush>
 #include <QColor>
 
+#include "shell/qt_text.h"
+
 namespace veltra::shell {
 
 using project::kColMarcaDebug;
 using project::kColMarcaTexto;
-
-namespace {
-
-QString qt(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 DeclarationTable::DeclarationTable(project::ProjectModel& model, project::Rejilla rejilla,
                                    QObject* parent)

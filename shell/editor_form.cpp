@@ -12,6 +12,7 @@
 #include <cctype>
 
 #include "shell/basic_lexer.h"
+#include "shell/qt_text.h"
 #include "shell/template_insertion.h"
 #include "util/atomic_write.h"
 #include "util/text_encoding.h"
@@ -21,13 +22,6 @@ namespace veltra::shell {
 namespace {
 
 constexpr int kTemplateListId = 1;
-
-std::string utf8(const QString& text) {
-  return text.toUtf8().toStdString();
-}
-QString qt(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 

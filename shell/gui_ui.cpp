@@ -6,15 +6,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "shell/qt_text.h"
+
 namespace veltra::shell {
-
-namespace {
-
-QString qt(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 void GuiUi::showMessage(std::string_view text) {
   QMessageBox::information(parent_, QApplication::applicationName(), qt(text));

@@ -20,16 +20,13 @@
 #include "shell/editor_marks.h"
 #include "shell/gui_ui.h"
 #include "shell/inline_values_overlay.h"
+#include "shell/qt_text.h"
 #include "shell/trend_window.h"
 #include "util/text_encoding.h"
 
 namespace veltra::shell {
 
 namespace {
-
-QString qt(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Project texts are single-byte; the windows show them as Unicode.
 QString fromProject(const std::string& text) {

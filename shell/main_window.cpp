@@ -39,6 +39,7 @@
 #include "shell/gui_ui.h"
 #include "shell/ide_debugger.h"
 #include "shell/io_panel.h"
+#include "shell/qt_text.h"
 #include "util/atomic_write.h"
 #include "util/file_messages.h"
 #include "util/ini_file.h"
@@ -48,10 +49,6 @@
 namespace veltra::shell {
 
 namespace {
-
-QString qt(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 bool isSi(const std::optional<std::string>& value) {
   return util::equalsIgnoringCase(util::trimBlanks(value.value_or("")), "SI");

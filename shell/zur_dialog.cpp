@@ -13,19 +13,12 @@
 #pragma push_macro("slots")
 #undef slots
 #include "project/zur_config.h"
+#include "shell/qt_text.h"
 #pragma pop_macro("slots")
 
 namespace veltra::shell {
 
 namespace {
-
-QString qt(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string utf8(const QString& text) {
-  return text.toUtf8().toStdString();
-}
 
 // Selects the item with exactly this text, or nothing.
 void choose(QComboBox* box, const std::string& text) {

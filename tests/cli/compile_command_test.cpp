@@ -11,6 +11,7 @@
 
 #include "project/project_file.h"
 #include "project/project_model.h"
+#include "tests/cli/cli_run.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,26 +21,14 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::MatchesRegex;
 
-struct CliRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using testing::CliRun;
 
 CliRun run(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  CliRun r;
-  r.code = runCompileCommand(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
+  return testing::RunCommand(runCompileCommand, args);
 }
 
 std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
+  return CliRun{0, text, {}}.lines();
 }
 
 constexpr const char* kTime = "[0-9][0-9]:[0-9][0-9]:[0-9][0-9]";

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cli/compile_command.h"
+#include "tests/cli/cli_run.h"
 #include "tests/sim/sim_process.h"
 #include "tests/support/json_file.h"
 #include "tests/support/temp_dir.h"
@@ -20,17 +21,7 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-struct CliRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-  std::vector<std::string> lines() const {
-    std::vector<std::string> result;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
-    return result;
-  }
-};
+using veltra::testing::CliRun;
 
 constexpr const char* kProgram = "DIM x AS LONG\r\nx = 1\r\nx = x + 2\r\n";
 
@@ -55,26 +46,18 @@ class LinkCommands : public ::testing::Test {
     args.insert(args.end(), {"--port", port_, "--link", link, "--settings", settings_.string()});
     return args;
   }
-  template <typename Command>
-  CliRun Run(Command command, const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    CliRun r;
-    r.code = command(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-  }
   CliRun Scan(const std::vector<std::string>& args, const std::string& link) {
-    return Run([](auto& a, auto& o, auto& e) { return runScanCommand(a, o, e, false); },
-               Args(args, link));
+    return veltra::testing::RunCommand(
+        [](auto& a, auto& o, auto& e) { return runScanCommand(a, o, e, false); }, Args(args, link));
   }
   CliRun Transfer(const std::vector<std::string>& args, const std::string& link) {
-    return Run([](auto& a, auto& o, auto& e) { return runTransferCommand(a, o, e, false); },
-               Args(args, link));
+    return veltra::testing::RunCommand(
+        [](auto& a, auto& o, auto& e) { return runTransferCommand(a, o, e, false); },
+        Args(args, link));
   }
   CliRun Clock(const std::vector<std::string>& args, const std::string& link) {
-    return Run([](auto& a, auto& o, auto& e) { return runClockCommand(a, o, e); },
-               Args(args, link));
+    return veltra::testing::RunCommand(
+        [](auto& a, auto& o, auto& e) { return runClockCommand(a, o, e); }, Args(args, link));
   }
   // The first controller's state after the simulator ends.
   nlohmann::json Dump() {
@@ -214,7 +197,8 @@ TEST_F(LinkCommands, UsageErrorsExitTwo) {
       {"no source", Transfer({"--code", "3"}, "rs")},
       {"missing source", Transfer({(dir_ / "none.bas").string(), "--code", "3"}, "rs")},
       {"clock without code", Clock({}, "rs")},
-      {"no port", Run([](auto& a, auto& o, auto& e) { return runScanCommand(a, o, e, false); },
+      {"no port", veltra::testing::RunCommand(
+                      [](auto& a, auto& o, auto& e) { return runScanCommand(a, o, e, false); },
                       {"--link", "rs"})},
   };
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "tests/cli/cli_run.h"
 #include "tests/support/json_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -12,16 +13,10 @@ namespace {
 
 using testing::TempDir;
 
-struct CliRun {
-  int code;
-  std::string out;
-  std::string err;
-};
+using testing::CliRun;
 
-CliRun project(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int code = runProjectCommand(args, out, err);
-  return {code, out.str(), err.str()};
+CliRun project(const std::vector<std::string>& args) {
+  return testing::RunCommand(runProjectCommand, args);
 }
 
 TEST(ProjectCommand, NewCreatesTheProjectInAFolderThatMayNotExistYet) {

@@ -12,11 +12,12 @@ namespace veltra::sim {
 namespace {
 
 TEST(SimProgram, ServesUntilSigtermAndDumpsItsDevices) {
-  testing::TempDir dir;
+  veltra::testing::TempDir dir;
   const auto link = dir / "ttyK480";
   const auto dump = dir / "state.json";
-  testing::SimProcess sim({"--link", "qc5", "--controller", "5", "--controller", "9:bios",
-                           "--symlink", link.string(), "--dump", dump.string(), "--seed", "3"});
+  veltra::testing::SimProcess sim({"--link", "qc5", "--controller", "5", "--controller", "9:bios",
+                                   "--symlink", link.string(), "--dump", dump.string(), "--seed",
+                                   "3"});
   const std::string first = sim.Line();
   ASSERT_EQ(first.rfind("PTY /dev/pts/", 0), 0u) << first;
   EXPECT_EQ(std::filesystem::read_symlink(link).string(), first.substr(4));
@@ -27,10 +28,10 @@ TEST(SimProgram, ServesUntilSigtermAndDumpsItsDevices) {
   sim.Notify(SIGUSR1);
   sim.Say("stats\n");  // answered after the signal was taken
   EXPECT_EQ(sim.Line(), "RX 0 TX 0");
-  EXPECT_EQ(testing::ReadJson(dump)["controllers"][0]["code"], 5);
+  EXPECT_EQ(veltra::testing::ReadJson(dump)["controllers"][0]["code"], 5);
   sim.CloseInput();  // end of input does not stop it
   EXPECT_EQ(sim.Signal(SIGTERM), 0);
-  const nlohmann::json json = testing::ReadJson(dump);
+  const nlohmann::json json = veltra::testing::ReadJson(dump);
   ASSERT_EQ(json["controllers"].size(), 2u);
   EXPECT_EQ(json["controllers"][0]["code"], 5);
   EXPECT_EQ(json["controllers"][0]["mode"], "firmware");
@@ -41,9 +42,9 @@ TEST(SimProgram, ServesUntilSigtermAndDumpsItsDevices) {
 }
 
 TEST(SimProgram, ZurUnitsTakeInputsShowOutputsAndAppearInTheDump) {
-  testing::TempDir dir;
+  veltra::testing::TempDir dir;
   const auto dump = dir / "state.json";
-  testing::SimProcess sim(
+  veltra::testing::SimProcess sim(
       {"--link", "qc5", "--zur", "5:2,1,0,0", "--zur", "6:3,0,0,4", "--dump", dump.string()});
   ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
   sim.Say("zurset 5 2 1\nzurset 6 2 3000\nzurset 5 3 1\nzurset 8 1 1\nzurget 5\nzurget 6\n");
@@ -54,7 +55,7 @@ TEST(SimProgram, ZurUnitsTakeInputsShowOutputsAndAppearInTheDump) {
   EXPECT_EQ(sim.Line(), "POINTS 0 1 0 0 0 0 0 0");
   EXPECT_EQ(sim.Line(), "POINTS 0 2047 0 0 0 0 0 0");  // an analog input holds 11 bits
   EXPECT_EQ(sim.Signal(SIGTERM), 0);
-  const nlohmann::json zurs = testing::ReadJson(dump)["zurs"];
+  const nlohmann::json zurs = veltra::testing::ReadJson(dump)["zurs"];
   ASSERT_EQ(zurs.size(), 2u);
   EXPECT_EQ(zurs[0], nlohmann::json::parse(R"({"code": 5, "boards": [2, 1, 0, 0],
       "points": [0, 1, 0, 0, 0, 0, 0, 0], "reset_pending": true, "inhibited": false})"));
@@ -62,7 +63,7 @@ TEST(SimProgram, ZurUnitsTakeInputsShowOutputsAndAppearInTheDump) {
 }
 
 TEST(SimProgram, ControllerCommandsShowFramesClockAndMode) {
-  testing::SimProcess sim({"--controller", "7:bios", "--controller", "8"});
+  veltra::testing::SimProcess sim({"--controller", "7:bios", "--controller", "8"});
   ASSERT_EQ(sim.Line().rfind("PTY ", 0), 0u);
   sim.Say(
       "mode 7\nframes 7\nclock 8 2023-12-31T23:59:58\nclock 8 2023-13-01T00:00:00\n"
@@ -77,7 +78,7 @@ TEST(SimProgram, ControllerCommandsShowFramesClockAndMode) {
   EXPECT_EQ(sim.Line(), "MODE firmware");
   EXPECT_EQ(sim.Line(), "ERR no controller 9");
   sim.Say("dump\n");
-  const nlohmann::json json = testing::ParseJson(sim.Line());
+  const nlohmann::json json = veltra::testing::ParseJson(sim.Line());
   const nlohmann::json& ocho = json["controllers"][1];
   // The clock runs on from where it was set.
   EXPECT_EQ(ocho["clock"].get<std::string>().rfind("2023-12-31T23:5", 0), 0u) << ocho["clock"];
@@ -90,10 +91,10 @@ TEST(SimProgram, ControllerCommandsShowFramesClockAndMode) {
 }
 
 TEST(SimProgram, QuitCommandAndBadOptions) {
-  testing::SimProcess sim({});
+  veltra::testing::SimProcess sim({});
   EXPECT_EQ(sim.Line().rfind("PTY ", 0), 0u);
   sim.Say("dump\nquit\n");
-  EXPECT_EQ(testing::ParseJson(sim.Line())["controllers"][0]["code"], 1);
+  EXPECT_EQ(veltra::testing::ParseJson(sim.Line())["controllers"][0]["code"], 1);
   EXPECT_EQ(sim.Line(), "OK");
   EXPECT_EQ(sim.Wait(), 0);
   for (auto args : std::vector<std::vector<std::string>>{{"--link", "usb"},
@@ -104,37 +105,37 @@ TEST(SimProgram, QuitCommandAndBadOptions) {
                                                          {"--link", "qc5", "--zur", "5:2,1,0"},
                                                          {"--link", "qc5", "--zur", "5:2,1,0,8"},
                                                          {"--zur", "5:2,1,0,0"}}) {
-    testing::SimProcess bad(args);
+    veltra::testing::SimProcess bad(args);
     EXPECT_EQ(bad.Wait(), 2) << args[0];
   }
 }
 
 TEST(SimProgram, SymlinkReplacesOnlyASymbolicLinkAndDumpMustBeWritable) {
-  testing::TempDir dir;
+  veltra::testing::TempDir dir;
   const auto file = dir.write("notes.txt", "keep me\n");
   {
-    testing::SimProcess sim({"--symlink", file.string()});
+    veltra::testing::SimProcess sim({"--symlink", file.string()});
     EXPECT_EQ(sim.Line(), "");  // it never starts
     EXPECT_EQ(sim.Wait(), 2);
   }
   EXPECT_FALSE(std::filesystem::is_symlink(std::filesystem::symlink_status(file)));
-  EXPECT_EQ(testing::TempDir::read(file), "keep me\n");
+  EXPECT_EQ(veltra::testing::TempDir::read(file), "keep me\n");
 
   // An old link is replaced, and removed at exit.
   const auto link = dir / "tty";
   std::filesystem::create_symlink(file, link);
   {
-    testing::SimProcess sim({"--symlink", link.string()});
+    veltra::testing::SimProcess sim({"--symlink", link.string()});
     const std::string first = sim.Line();
     ASSERT_EQ(first.rfind("PTY ", 0), 0u);
     EXPECT_EQ(std::filesystem::read_symlink(link).string(), first.substr(4));
     EXPECT_EQ(sim.Signal(SIGTERM), 0);
   }
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
-  EXPECT_EQ(testing::TempDir::read(file), "keep me\n");
+  EXPECT_EQ(veltra::testing::TempDir::read(file), "keep me\n");
 
   for (const auto& dump : {dir / "missing" / "state.json", dir.path()}) {
-    testing::SimProcess sim({"--dump", dump.string()});
+    veltra::testing::SimProcess sim({"--dump", dump.string()});
     EXPECT_EQ(sim.Line(), "") << dump;
     EXPECT_EQ(sim.Wait(), 2) << dump;
   }
